@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "data/AtomicFile.h"
+#include "data/EventLine.h"
+
+namespace plevo {
+
+// The user's display choices: read once at start-up, written back at exit.
+struct DisplaySettings {
+    std::int32_t TimeShowHint = 5; // seconds
+    bool ShowFutureEvent = false;
+    std::array<bool, kCategoryCount> show{true, true, true, true, true, true, true};
+    std::array<std::uint32_t, kCategoryCount> colors = DefaultColors(); // 0x00BBGGRR
+
+    bool& Show(EventCategory c) { return show[static_cast<int>(c)]; }
+    bool Show(EventCategory c) const { return show[static_cast<int>(c)]; }
+    std::uint32_t& Color(EventCategory c) { return colors[static_cast<int>(c)]; }
+    std::uint32_t Color(EventCategory c) const { return colors[static_cast<int>(c)]; }
+
+    static std::array<std::uint32_t, kCategoryCount> DefaultColors();
+    friend bool operator==(const DisplaySettings&, const DisplaySettings&) = default;
+};
+
+// Missing file, section, key or a value that is no integer: the default.
+DisplaySettings ReadSettings(const std::string& settingsPath);
+
+// Writes all sixteen values, keeping every other section, key and comment.
+WriteResult WriteSettings(const std::string& settingsPath, const DisplaySettings& settings);
+
+} // namespace plevo

@@ -1,0 +1,77 @@
+#include "platform/MessageBoxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <utility>
+
+namespace plevo::platform {
+namespace {
+
+BoxHandler& CurrentHandler()
+{
+    static BoxHandler handler;
+    return handler;
+}
+
+BoxAnswer ShowRealBox(QWidget* parent, const BoxRequest& request)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(request.title.isEmpty() ? QApplication::applicationName() : request.title);
+    box.setText(request.text);
+    switch (request.kind) {
+    case BoxKind::Error: box.setIcon(QMessageBox::Critical); break;
+    case BoxKind::Information: box.setIcon(QMessageBox::Information); break;
+    case BoxKind::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    // Button texts are Russian whatever the system language.
+    if (request.buttons == BoxButtons::Ok) {
+        QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(ok);
+        box.exec();
+        return BoxAnswer::Ok;
+    }
+    QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return BoxAnswer::Yes;
+    if (box.clickedButton() == no)
+        return BoxAnswer::No;
+    return BoxAnswer::Cancel;
+}
+
+} // namespace
+
+BoxHandler SetBoxHandler(BoxHandler handler)
+{
+    return std::exchange(CurrentHandler(), std::move(handler));
+}
+
+BoxAnswer ShowBox(QWidget* parent, const BoxRequest& request)
+{
+    if (const BoxHandler& handler = CurrentHandler())
+        return handler(request);
+    return ShowRealBox(parent, request);
+}
+
+void ShowError(QWidget* parent, const QString& text)
+{
+    ShowBox(parent, {BoxKind::Error, BoxButtons::Ok, QStringLiteral("Ошибка"), text});
+}
+
+BoxAnswer AskYesNoCancel(QWidget* parent, const QString& title, const QString& text)
+{
+    return ShowBox(parent, {BoxKind::Question, BoxButtons::YesNoCancel, title, text});
+}
+
+void ShowConfirmOk(QWidget* parent, const QString& title, const QString& text)
+{
+    ShowBox(parent, {BoxKind::Question, BoxButtons::Ok, title, text});
+}
+
+} // namespace plevo::platform
