@@ -1,0 +1,92 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace plevo {
+
+// The cells of a string grid without any toolkit: texts addressed by column and
+// row, fixed rows and columns, and the sort of the event grids. The grid widget
+// holds one and paints it; the views fill one and plevo-query prints one.
+// Cells outside the table read as empty and ignore writes.
+class GridTable {
+public:
+    int ColCount() const { return static_cast<int>(columns_.size()); }
+    void SetColCount(int count);
+    int RowCount() const { return rowCount_; }
+    void SetRowCount(int count);
+    int FixedRows() const { return fixedRows_; }
+    void SetFixedRows(int count);
+    int FixedCols() const { return fixedCols_; }
+    void SetFixedCols(int count);
+
+    const std::string& Cell(int col, int row) const;
+    void SetCell(int col, int row, std::string text);
+
+    // Swaps two rows in every column from FixedCols on; the texts are moved, so
+    // a row's hidden cells (marker, comment, sort key) travel with it.
+    void ExchangeRows(int row1, int row2);
+    // Reverses the order of the data rows (FixedRows to RowCount - 1).
+    void ReverseRows();
+
+    // Orders the data rows by the text of `column`: a quicksort whose pivot and
+    // exchanges are fixed, because the order it leaves rows with equal keys in
+    // (events of the same date) is what the user has always seen. Descending is
+    // the ascending result reversed. A table without data rows is left alone.
+    void SortByColumn(int column, bool ascending);
+
+    // False: a..z compare as A..Z; every other byte, Cyrillic included, as is.
+    bool CaseSensitive = false;
+    // The column of the last sort.
+    int SortColumn = 0;
+    // Raised after an ascending / a descending sort, while `Hooks` still hold.
+    std::function<void(GridTable&)> OnSortedAsc, OnSortedDesc;
+    // `begin` runs before a sort and `end` after it however it ended (also when
+    // a handler throws): the widget puts up the busy cursor and suspends its
+    // painting in `begin`, and resumes, repaints and restores the cursor in `end`.
+    struct SortHooks {
+        std::function<void()> begin, end;
+    } Hooks;
+
+    // Byte comparison of two sort texts under `caseSensitive`: negative when
+    // `a` sorts first, 0 when equal, positive when `b` sorts first.
+    static int CompareTexts(const std::string& a, const std::string& b, bool caseSensitive);
+
+private:
+    void QuickSortRows(int first, int last);
+
+    std::vector<std::vector<std::string>> columns_; // one list of cells per column
+    int rowCount_ = 0;
+    int fixedRows_ = 0;
+    int fixedCols_ = 0;
+};
+
+// The column layout of an event grid: widths in pixels (0 is a hidden column),
+// header texts (code page 1251) and the roles of the columns. `elapsed` is -1
+// where the grid has no elapsed-years column.
+struct GridColumns {
+    std::vector<int> widths;
+    std::vector<std::string> headers;
+    int date = 0;
+    int elapsed = -1;
+    int description = 0;
+    int marker = 0;
+    int comment = 0;
+    int sortKey = 0;
+};
+
+// The day grid: date, elapsed years, description, marker, comment, sort key.
+const GridColumns& DayGridColumns();
+// The year and keyword grids: date, description, marker, comment, sort key.
+const GridColumns& EventGridColumns();
+
+// " Данных нет", the description of the row shown when nothing is listed.
+const std::string& NoDataText();
+
+// Puts a grid back to its empty look: the layout's columns, one fixed header
+// row with the header texts, no fixed column, and row 1 the no-data row with
+// every other cell, hidden ones included, empty.
+void ResetGrid(GridTable& grid, const GridColumns& columns);
+
+} // namespace plevo
