@@ -1,0 +1,97 @@
+#include "data/EventLine.h"
+
+#include "data/Cp1251.h"
+#include "data/Settings.h"
+
+namespace plevo {
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+std::string_view SkipBlanks(std::string_view s)
+{
+    std::size_t i = 0;
+    while (i < s.size() && IsBlank(s[i]))
+        ++i;
+    return s.substr(i);
+}
+
+} // namespace
+
+const std::array<CategoryInfo, kCategoryCount>& Categories()
+{
+    static const std::array<CategoryInfo, kCategoryCount> table = {{
+        {EventCategory::Holyday, '!', "ShowHolyday", "Holyday", 0xFF00FF, "Праздники"},
+        {EventCategory::Memory, ':', "ShowMemory", "Memory", 0x000000, "Траур"},
+        {EventCategory::Event, '%', "ShowEvent", "Event", 0x008000, "Общие события"},
+        {EventCategory::Birthday, '|', "ShowBirthday", "Birthday", 0x0000FF, "Дни рождения"},
+        {EventCategory::Born, '=', "ShowBorn", "Born", 0xFF0000, "Родился"},
+        {EventCategory::Christ, '+', "ShowChrist", "Christ", 0x4080FF, "Церковные праздники"},
+        {EventCategory::Users, '*', "ShowUsers", "Users", 0x404080, "События пользователя"},
+    }};
+    return table;
+}
+
+std::optional<EventCategory> CategoryOfMarker(char marker)
+{
+    for (const CategoryInfo& info : Categories()) {
+        if (info.marker == marker)
+            return info.category;
+    }
+    return std::nullopt;
+}
+
+LineParts SplitEventLine(std::string_view line)
+{
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos)
+        return {std::string_view(), SkipBlanks(line)};
+    return {line.substr(0, space), SkipBlanks(line.substr(space + 1))};
+}
+
+Description SplitDescription(std::string_view text, char marker)
+{
+    static const std::string kBornPrefix = cp1251::Lit("род. ");
+    static const std::string kBirthdayPrefix = cp1251::Lit("День рождения ");
+
+    const std::string_view body = SkipBlanks(text.empty() ? text : text.substr(1));
+    Description d;
+    const std::size_t brace = body.find('{');
+    const std::string_view shown = body.substr(0, brace);
+    if (brace != std::string_view::npos) {
+        const std::string_view comment = body.substr(brace);
+        d.comment.reserve(comment.size() + 8);
+        for (const char c : comment) {
+            if (c == '{')
+                d.comment += "\r\n";
+            else
+                d.comment.push_back(c);
+        }
+    }
+
+    if (brace != std::string_view::npos)
+        d.shown = "* ";
+    if (marker == '=') {
+        d.shown += kBornPrefix;
+        d.shown += shown;
+    } else if (marker == '|') {
+        d.shown += kBirthdayPrefix;
+        d.shown += shown;
+        d.shown += '!';
+    } else {
+        d.shown += shown;
+    }
+    return d;
+}
+
+bool IsCategoryShown(const DisplaySettings& settings, char marker)
+{
+    const std::optional<EventCategory> category = CategoryOfMarker(marker);
+    return category && settings.Show(*category);
+}
+
+} // namespace plevo

@@ -1,0 +1,56 @@
+#include "data/Settings.h"
+
+#include "data/IniFile.h"
+
+namespace plevo {
+
+namespace {
+
+constexpr const char* kOptions = "Options";
+constexpr const char* kShowDates = "ShowDates";
+constexpr const char* kColorDates = "ColorDates";
+
+} // namespace
+
+std::array<std::uint32_t, kCategoryCount> DisplaySettings::DefaultColors()
+{
+    std::array<std::uint32_t, kCategoryCount> colors{};
+    for (const CategoryInfo& info : Categories())
+        colors[static_cast<std::size_t>(info.category)] = info.defaultColor;
+    return colors;
+}
+
+DisplaySettings ReadSettings(const std::string& settingsPath)
+{
+    DisplaySettings s;
+    // A file that cannot be read is as good as a missing one: the defaults.
+    const IniFile ini = IniFile::Load(settingsPath).value_or(IniFile());
+    s.TimeShowHint = ini.ReadInteger(kOptions, "TimeShowHint", s.TimeShowHint);
+    s.ShowFutureEvent = ini.ReadBool(kShowDates, "ShowFutureEvent", s.ShowFutureEvent);
+    for (const CategoryInfo& info : Categories())
+        s.Show(info.category) = ini.ReadBool(kShowDates, info.showKey, true);
+    for (const CategoryInfo& info : Categories()) {
+        s.Color(info.category) = static_cast<std::uint32_t>(
+            ini.ReadInteger(kColorDates, info.colorKey, static_cast<std::int32_t>(info.defaultColor)));
+    }
+    return s;
+}
+
+WriteResult WriteSettings(const std::string& settingsPath, const DisplaySettings& settings)
+{
+    // Everything else in the file is kept, so a file that exists but cannot be
+    // read is not replaced by one holding only our sixteen keys.
+    std::string error;
+    std::optional<IniFile> ini = IniFile::Load(settingsPath, &error);
+    if (!ini)
+        return {false, error};
+    ini->WriteInteger(kOptions, "TimeShowHint", settings.TimeShowHint);
+    ini->WriteBool(kShowDates, "ShowFutureEvent", settings.ShowFutureEvent);
+    for (const CategoryInfo& info : Categories())
+        ini->WriteBool(kShowDates, info.showKey, settings.Show(info.category));
+    for (const CategoryInfo& info : Categories())
+        ini->WriteInteger(kColorDates, info.colorKey, static_cast<std::int32_t>(settings.Color(info.category)));
+    return ini->Save(settingsPath);
+}
+
+} // namespace plevo

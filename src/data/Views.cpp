@@ -1,0 +1,276 @@
+#include "data/Views.h"
+
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "data/Cp1251.h"
+#include "data/DateRules.h"
+#include "data/EventLine.h"
+#include "data/GridTable.h"
+#include "data/Labels.h"
+#include "data/Settings.h"
+
+namespace plevo {
+
+namespace {
+
+// A view scans every line of the store on every rebuild, so the common case,
+// a line that is not listed, is decided from its first bytes without parsing
+// or allocating. Whatever the quick look cannot settle goes to the full parse.
+enum class Quick { Skip, Parse };
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsSeparator(char c) { return c == '/' || c == '.'; }
+
+// A day part of one or two plain digits gives its day at once; anything else
+// (weekday rules, signs, hexadecimal, long numbers) is left to the parser.
+Quick QuickDay(std::string_view line, int chosenDay)
+{
+    if (line.size() < 2 || !IsDigit(line[0]))
+        return Quick::Parse;
+    int day;
+    if (IsSeparator(line[1]))
+        day = line[0] - '0';
+    else if (line.size() >= 3 && IsDigit(line[1]) && IsSeparator(line[2]))
+        day = (line[0] - '0') * 10 + (line[1] - '0');
+    else
+        return Quick::Parse;
+    return day == chosenDay ? Quick::Parse : Quick::Skip;
+}
+
+// The year is the third part of the date field; a field of fewer parts has
+// none, and a year part of plain decimal digits is read here directly.
+Quick QuickYear(std::string_view line, int year)
+{
+    const void* space = std::memchr(line.data(), ' ', line.size());
+    const std::size_t fieldEnd = space ? static_cast<std::size_t>(static_cast<const char*>(space) - line.data())
+                                       : line.size();
+    std::size_t pos = 0;
+    int separators = 0;
+    while (pos < fieldEnd && separators < 2) {
+        if (IsSeparator(line[pos]))
+            ++separators;
+        ++pos;
+    }
+    if (separators < 2)
+        return Quick::Skip; // year 0, and the year 0 is never searched
+    std::string_view text = line.substr(pos, fieldEnd - pos);
+    bool negative = false;
+    if (!text.empty() && text.front() == '-') {
+        negative = true;
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.size() > 9)
+        return Quick::Parse;
+    int value = 0;
+    for (char c : text) {
+        if (!IsDigit(c))
+            return Quick::Parse;
+        value = value * 10 + (c - '0');
+    }
+    return (negative ? -value : value) == year ? Quick::Parse : Quick::Skip;
+}
+
+const std::array<unsigned char, 256>& LowerTable()
+{
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<std::size_t>(b)] = static_cast<unsigned char>(cp1251::ToLower(static_cast<char>(b)));
+        return t;
+    }();
+    return table;
+}
+
+// Whether `needle` (already lower-cased, not empty) occurs in the lower-cased `hay`.
+bool ContainsIgnoringCase(std::string_view hay, std::string_view needle, const std::array<unsigned char, 256>& lower)
+{
+    if (needle.size() > hay.size())
+        return false;
+    const auto first = static_cast<unsigned char>(needle.front());
+    const std::size_t last = hay.size() - needle.size();
+    for (std::size_t i = 0; i <= last; ++i) {
+        if (lower[static_cast<unsigned char>(hay[i])] != first)
+            continue;
+        std::size_t k = 1;
+        while (k < needle.size() && lower[static_cast<unsigned char>(hay[i + k])] == static_cast<unsigned char>(needle[k]))
+            ++k;
+        if (k == needle.size())
+            return true;
+    }
+    return false;
+}
+
+// Adds the row numbered `count` (the first replaces the no-data row).
+int NextRow(GridTable& grid, std::int32_t& count)
+{
+    ++count;
+    if (grid.RowCount() < count + 1)
+        grid.SetRowCount(count + 1);
+    return count;
+}
+
+void WriteEventRow(GridTable& grid, const GridColumns& columns, int row, const DateField& date, char marker,
+                   Description description)
+{
+    grid.SetCell(columns.date, row, FormatDateLabel(date.day, date.month, date.year));
+    grid.SetCell(columns.description, row, std::move(description.shown));
+    grid.SetCell(columns.marker, row, std::string(1, marker));
+    grid.SetCell(columns.comment, row, std::move(description.comment));
+    grid.SetCell(columns.sortKey, row, MakeSortKey(date.day, date.month, date.year));
+}
+
+// Refill steps after the rows are written: the no-data row goes once an event
+// has taken its place, and the sort runs whether anything was found or not.
+void FinishRefill(GridTable& grid, const GridColumns& columns, std::int32_t count)
+{
+    grid.SetRowCount(count > 0 ? count + 1 : 2);
+    grid.SortByColumn(columns.sortKey, true);
+}
+
+const std::string& Of() // " из "
+{
+    static const std::string text = cp1251::Lit(" из ");
+    return text;
+}
+
+std::string NameDaysOf(const NameDayList& names, std::uint16_t day, std::uint16_t month, std::uint16_t year)
+{
+    std::string text;
+    bool first = true;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string_view line = names[i];
+        const std::size_t space = line.find(' ');
+        if (space == std::string_view::npos)
+            continue; // an empty date field names no day
+        const DateField date = ParseDateField(line.substr(0, space), month, year);
+        if (date.day != day || date.month != month)
+            continue;
+        if (!first)
+            text += "\r\n";
+        first = false;
+        for (char c : line.substr(space)) {
+            if (c == ',')
+                text += "\r\n";
+            else
+                text += c;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+std::string_view TrimControls(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) < 33)
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) < 33)
+        text.remove_suffix(1);
+    return text;
+}
+
+DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, const NameDayList& names,
+                          const DisplaySettings& settings, int year, int month, int day)
+{
+    const auto chosenDay = static_cast<std::uint16_t>(day);
+    const auto chosenMonth = static_cast<std::uint16_t>(month);
+    const auto chosenYear = static_cast<std::uint16_t>(year);
+    const GridColumns& columns = DayGridColumns();
+
+    DayViewText result;
+    ResetGrid(grid, columns);
+    for (std::size_t i = 0; i < store.size(); ++i) {
+        const std::string_view line = store[i];
+        if (QuickDay(line, chosenDay) == Quick::Skip)
+            continue;
+        const LineParts parts = SplitEventLine(line);
+        DateField date = ParseDateField(parts.dateField, chosenMonth, chosenYear);
+        if (date.month == 0)
+            date.month = chosenMonth;
+        if (date.day != chosenDay || date.month != chosenMonth)
+            continue;
+        // 64 bits: a year written in a file may be any 32-bit number.
+        if (!settings.ShowFutureEvent && static_cast<std::int64_t>(year) - date.year < 0)
+            continue;
+        if (!parts.hasMarker() || !IsCategoryShown(settings, parts.marker()))
+            continue;
+        const int row = NextRow(grid, result.count);
+        WriteEventRow(grid, columns, row, date, parts.marker(), SplitDescription(parts.rest, parts.marker()));
+        grid.SetCell(columns.elapsed, row, ElapsedYearsText(date.year, year));
+    }
+    FinishRefill(grid, columns, result.count);
+
+    result.caption = cp1251::Lit("Дата: ") + FormatDateLabel(chosenDay, chosenMonth, year) + " - " +
+                     std::to_string(result.count) + Of() + std::to_string(TotalEventCount(store));
+    result.nameDays = NameDaysOf(names, chosenDay, chosenMonth, chosenYear);
+    return result;
+}
+
+std::string SetUpYearView(GridTable& grid, std::int32_t total)
+{
+    ResetGrid(grid, EventGridColumns());
+    return cp1251::Lit("год - 0") + Of() + std::to_string(total);
+}
+
+ViewText SearchYear(GridTable& grid, const EventStore& store, const DisplaySettings& settings, int year)
+{
+    const GridColumns& columns = EventGridColumns();
+    ViewText result;
+    ResetGrid(grid, columns);
+    if (year != 0) {
+        for (std::size_t i = 0; i < store.size(); ++i) {
+            const std::string_view line = store[i];
+            if (QuickYear(line, year) == Quick::Skip)
+                continue;
+            const LineParts parts = SplitEventLine(line);
+            const DateField date = ParseDateField(parts.dateField, 0, 9999);
+            if (date.year != year)
+                continue;
+            if (!parts.hasMarker() || !IsCategoryShown(settings, parts.marker()))
+                continue;
+            const int row = NextRow(grid, result.count);
+            WriteEventRow(grid, columns, row, date, parts.marker(), SplitDescription(parts.rest, parts.marker()));
+        }
+    }
+    FinishRefill(grid, columns, result.count);
+    result.caption = std::to_string(year) + cp1251::Lit(" год - ") + std::to_string(result.count) + Of() +
+                     std::to_string(TotalEventCount(store));
+    return result;
+}
+
+std::string SetUpKeywordSearch(GridTable& grid, std::int32_t total)
+{
+    ResetGrid(grid, EventGridColumns());
+    return ": 0" + Of() + std::to_string(total);
+}
+
+ViewText SearchKeyword(GridTable& grid, const EventStore& store, const DisplaySettings& settings,
+                       std::string_view typedText, bool caseSensitive)
+{
+    const GridColumns& columns = EventGridColumns();
+    ViewText result;
+    ResetGrid(grid, columns);
+    const std::string_view trimmed = TrimControls(typedText);
+    const std::string key = caseSensitive ? std::string(trimmed) : cp1251::ToLower(trimmed);
+    if (key.size() >= 3) {
+        const auto& lower = LowerTable();
+        for (std::size_t i = 0; i < store.size(); ++i) {
+            const LineParts parts = SplitEventLine(store[i]);
+            const bool found = caseSensitive ? parts.rest.find(key) != std::string_view::npos
+                                             : ContainsIgnoringCase(parts.rest, key, lower);
+            if (!found || !IsCategoryShown(settings, parts.marker()))
+                continue;
+            const DateField date = ParseDateField(parts.dateField, 0, 9999);
+            const int row = NextRow(grid, result.count);
+            WriteEventRow(grid, columns, row, date, parts.marker(), SplitDescription(parts.rest, parts.marker()));
+        }
+    }
+    FinishRefill(grid, columns, result.count);
+    result.caption = std::string(trimmed) + ": " + std::to_string(result.count) + Of() +
+                     std::to_string(TotalEventCount(store));
+    return result;
+}
+
+} // namespace plevo
