@@ -1,0 +1,124 @@
+#include "platform/Hints.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QToolTip>
+#include <QWidget>
+#include <utility>
+
+namespace plevo::platform {
+namespace {
+
+struct HintTiming {
+    int delayMs = 200;
+    int displayMs = 5000;
+};
+
+HintTiming& Timing()
+{
+    static HintTiming timing;
+    return timing;
+}
+
+HintShower& CurrentShower()
+{
+    static HintShower shower;
+    return shower;
+}
+
+// Qt takes the wake-up delay from the widget's style, so the application style
+// answers it from our timing (a style sheet style defers to it as its base).
+class HintStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return Timing().delayMs;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// Qt has no application-wide display time: every hint event of a widget with
+// a hint text is answered here with the configured time. A widget without a
+// hint text is left alone, so it shows none of its own.
+class HintFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        const QString text = widget->toolTip();
+        if (text.isEmpty())
+            return false;
+        ShowHintText(static_cast<QHelpEvent*>(event)->globalPos(), text, widget);
+        event->accept();
+        return true;
+    }
+};
+
+} // namespace
+
+void InstallHintTiming(QApplication& app)
+{
+    static QPointer<HintFilter> filter;
+    if (filter)
+        return;
+    filter = new HintFilter(&app);
+    app.installEventFilter(filter);
+    if (!dynamic_cast<HintStyle*>(QApplication::style())) {
+        QStyle* base = QStyleFactory::create(QApplication::style()->name());
+        QApplication::setStyle(new HintStyle(base));
+    }
+}
+
+void SetHintDelay(int ms)
+{
+    Timing().delayMs = ms;
+}
+
+int HintDelay()
+{
+    return Timing().delayMs;
+}
+
+void SetHintDisplayTime(int ms)
+{
+    Timing().displayMs = ms;
+}
+
+int HintDisplayTime()
+{
+    return Timing().displayMs;
+}
+
+void ShowHintText(const QPoint& globalPos, const QString& text, QWidget* widget)
+{
+    if (text.isEmpty())
+        return;
+    if (const HintShower& shower = CurrentShower())
+        shower(globalPos, text, widget, Timing().displayMs);
+    else
+        QToolTip::showText(globalPos, text, widget, {}, Timing().displayMs);
+}
+
+void HideHint()
+{
+    QToolTip::hideText();
+}
+
+HintShower SetHintShower(HintShower shower)
+{
+    return std::exchange(CurrentShower(), std::move(shower));
+}
+
+} // namespace plevo::platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QApplication;
+class QPoint;
+class QWidget;
+
+namespace plevo::platform {
+
+// Hint timing for the whole application: a fixed wake-up delay before a hint
+// shows and a display time after which it hides (the hint time of the settings
+// in milliseconds). Installed once; later changes take effect at the next hint.
+void InstallHintTiming(QApplication& app);
+
+void SetHintDelay(int ms);
+int HintDelay();
+void SetHintDisplayTime(int ms);
+int HintDisplayTime();
+
+// Shows `text` as the hint of `widget` at a global position for the display
+// time; an empty text shows nothing. Widgets that answer their hint events
+// themselves (the grid's viewport) call this so their hints keep the timing.
+void ShowHintText(const QPoint& globalPos, const QString& text, QWidget* widget);
+// Hides the hint that is showing now, if any.
+void HideHint();
+
+// Tests replace the showing of a hint; an empty function restores the real
+// tool tip. Returns the function that was in force.
+using HintShower = std::function<void(const QPoint& globalPos, const QString& text, QWidget* widget, int displayMs)>;
+HintShower SetHintShower(HintShower shower);
+
+} // namespace plevo::platform
