@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "data/EventStore.h"
+
+namespace plevo {
+
+class GridTable;
+struct DisplaySettings;
+
+// The three event views as functions of the loaded lines, the settings and the
+// query. Each refills the grid it is given (header row, one row per listed
+// event in the order of the store, the no-data row when there is none, then
+// the ascending sort by the sort-key column) and returns its texts. All texts
+// are code page 1251.
+
+struct DayViewText {
+    std::string caption;  // "Дата: 6 июн 2003 - 2 из 1234"
+    std::string nameDays; // the name-day box: one name per line, lines joined by CR LF
+    std::int32_t count = 0;
+};
+
+// The events falling on day/month/year (year 1..9999) and the name days of that date.
+DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, const NameDayList& names,
+                          const DisplaySettings& settings, int year, int month, int day);
+
+struct ViewText {
+    std::string caption;
+    std::int32_t count = 0;
+};
+
+// The year view before its first search: the empty grid and "год - 0 из N".
+std::string SetUpYearView(GridTable& grid, std::int32_t total);
+// The events whose date names `year` (-9999..9999; 0 lists nothing).
+ViewText SearchYear(GridTable& grid, const EventStore& store, const DisplaySettings& settings, int year);
+
+// The keyword search before its first search: the empty grid and ": 0 из N".
+std::string SetUpKeywordSearch(GridTable& grid, std::int32_t total);
+// The events whose text after the date field contains `typedText`, trimmed;
+// fewer than three characters search nothing.
+ViewText SearchKeyword(GridTable& grid, const EventStore& store, const DisplaySettings& settings,
+                       std::string_view typedText, bool caseSensitive);
+
+// Removes characters of code below 33 from both ends.
+std::string_view TrimControls(std::string_view text);
+
+} // namespace plevo
