@@ -1,0 +1,350 @@
+#include "dialogs/TPropertyDlg.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "data/EventStore.h"
+#include "data/Settings.h"
+#include "platform/Help.h"
+#include "platform/MessageBoxes.h"
+#include "platform/QtText.h"
+
+namespace plevo {
+namespace {
+
+constexpr int kHintTimeMin = 2;
+constexpr int kHintTimeMax = 10;
+constexpr std::uint32_t kPanelBackground = 0xEEE0E0; // the event grids' row background
+
+struct RowPlace {
+    EventCategory category;
+    const char* checkName;
+    const char* panelName;
+    int top;
+};
+
+// The rows of the "События" tab, top to bottom; each check box belongs to the
+// panel beside it.
+constexpr std::array<RowPlace, kCategoryCount> kRows = {{
+    {EventCategory::Holyday, "CheckBox2", "Panel2", 10},
+    {EventCategory::Event, "CheckBox3", "Panel3", 40},
+    {EventCategory::Birthday, "CheckBox4", "Panel4", 69},
+    {EventCategory::Born, "CheckBox5", "Panel5", 99},
+    {EventCategory::Memory, "CheckBox6", "Panel6", 129},
+    {EventCategory::Christ, "CheckBox7", "Panel8", 158},
+    {EventCategory::Users, "CheckBox8", "Panel9", 188},
+}};
+
+QColor ToQColor(std::uint32_t bgr)
+{
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+std::uint32_t FromQColor(const QColor& color)
+{
+    return static_cast<std::uint32_t>(color.red()) | (static_cast<std::uint32_t>(color.green()) << 8)
+        | (static_cast<std::uint32_t>(color.blue()) << 16);
+}
+
+const CategoryInfo& InfoOf(EventCategory category)
+{
+    const auto& table = Categories();
+    return *std::find_if(table.begin(), table.end(), [&](const CategoryInfo& info) { return info.category == category; });
+}
+
+QString DisplayName(const std::string& name)
+{
+    return QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+// The dialog's face: the sans-serif with Cyrillic at the pixel height of the
+// classic 8-point dialog font.
+QFont DialogFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+} // namespace
+
+TPropertyDlg::TPropertyDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("PropertyDlg"));
+    setWindowTitle(QStringLiteral("Настройки..."));
+    setFont(DialogFont());
+    platform::SetHelpContext(this, 70);
+
+    // The layout is drawn for a font narrower than ours: everything grows in
+    // step with the widest caption so that no text is cut.
+    const int captionWidth = QFontMetrics(font()).horizontalAdvance(QStringLiteral("Время показа подсказок, сек"));
+    scale_ = std::max(1.0, captionWidth / 150.0);
+
+    createButtons();
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("PageControl1"));
+    place(pages_, 8, 8, 289, 241);
+    createGeneralTab();
+    createCategoriesTab();
+    createFilesTab();
+    pages_->setCurrentIndex(2);
+
+    setTabOrder(ok_, cancel_);
+    setTabOrder(cancel_, pages_);
+    setFixedSize(px(304), px(286));
+
+    PickColor = [this](std::uint32_t current) { return runColorPicker(current); };
+}
+
+int TPropertyDlg::px(int layoutPixels) const
+{
+    return static_cast<int>(std::lround(layoutPixels * scale_));
+}
+
+void TPropertyDlg::place(QWidget* widget, int left, int top, int width, int height) const
+{
+    widget->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+void TPropertyDlg::createButtons()
+{
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_->setObjectName(QStringLiteral("OKBtn"));
+    ok_->setDefault(true);
+    place(ok_, 32, 256, 75, 25);
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+
+    cancel_ = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel_->setObjectName(QStringLiteral("CancelBtn"));
+    place(cancel_, 168, 256, 75, 25);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TPropertyDlg::createGeneralTab()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("TabGeneral"));
+    platform::SetHelpContext(page, 80);
+
+    auto* label = new QLabel(QStringLiteral("Время показа подсказок, сек"), page);
+    label->move(px(9), px(129));
+    label->resize(px(165 - 9 - 2), px(17));
+
+    timeHint_ = new QSpinBox(page);
+    timeHint_->setObjectName(QStringLiteral("EditTimeHint"));
+    timeHint_->setRange(kHintTimeMin, kHintTimeMax);
+    timeHint_->setSingleStep(1);
+    timeHint_->setWrapping(false);
+    timeHint_->setAccessibleName(label->text());
+    place(timeHint_, 165, 125, 33 + 15, 21);
+    label->setBuddy(timeHint_);
+
+    auto* rule = new QFrame(page);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    place(rule, 8, 152, 249, 3);
+
+    futureEvents_ = new QCheckBox(QStringLiteral("Показывать будущие события"), page);
+    futureEvents_->setObjectName(QStringLiteral("CheckBox1"));
+    place(futureEvents_, 9, 163, 185, 17);
+    futureEvents_->adjustSize();
+
+    pages_->addTab(page, QStringLiteral("Общие"));
+}
+
+void TPropertyDlg::createCategoriesTab()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("TabCategories"));
+    platform::SetHelpContext(page, 90);
+
+    for (int i = 0; i < kCategoryCount; ++i) {
+        const RowPlace& row = kRows[static_cast<std::size_t>(i)];
+        const QString caption = platform::FromUtf8(InfoOf(row.category).caption);
+
+        auto* check = new QCheckBox(page);
+        check->setObjectName(QLatin1String(row.checkName));
+        check->setAccessibleName(caption);
+        place(check, 25, row.top + 1, 17, 17);
+
+        auto* panel = new QPushButton(caption, page);
+        panel->setObjectName(QLatin1String(row.panelName));
+        panel->setToolTip(QStringLiteral("Для изменения цвета\nнажми кнопку мышки"));
+        panel->setCursor(Qt::PointingHandCursor);
+        panel->setAutoDefault(false);
+        place(panel, 62, row.top, 185, 20);
+        connect(panel, &QPushButton::clicked, this, [this, i] { PanelClick(i); });
+
+        rows_[static_cast<std::size_t>(i)] = {check, panel};
+        paintPanel(i, InfoOf(row.category).defaultColor);
+    }
+
+    pages_->addTab(page, QStringLiteral("События"));
+}
+
+void TPropertyDlg::createFilesTab()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("TabFiles"));
+    platform::SetHelpContext(page, 100);
+
+    files_ = new QListWidget(page);
+    files_->setObjectName(QStringLiteral("FilesCheck1"));
+    files_->setAccessibleName(QStringLiteral("Выбери необходимые файлы"));
+    files_->setViewMode(QListView::ListMode);
+    files_->setFlow(QListView::TopToBottom);
+    files_->setWrapping(true);
+    files_->setResizeMode(QListView::Adjust);
+    files_->setUniformItemSizes(true);
+    files_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    files_->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    // Three columns of whole items; the height holds a whole number of them.
+    const int frame = 2 * files_->frameWidth();
+    const int itemHeight = std::max(px(13), QFontMetrics(font()).height() + 4);
+    const int columnWidth = (px(275) - frame) / 3;
+    const int visibleItems = (px(186) - frame) / itemHeight;
+    files_->setGridSize(QSize(columnWidth, itemHeight));
+    files_->setGeometry(px(2), px(2), px(275), visibleItems * itemHeight + frame);
+
+    auto* label = new QLabel(QStringLiteral("Выбери необходимые файлы"), page);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setGeometry(px(2), px(194), px(275), px(17));
+    label->setBuddy(files_);
+
+    pages_->addTab(page, QStringLiteral("Файлы"));
+}
+
+void TPropertyDlg::paintPanel(int row, std::uint32_t color)
+{
+    QPushButton* panel = rows_[static_cast<std::size_t>(row)].panel;
+    const QString background = ToQColor(kPanelBackground).name();
+    panel->setStyleSheet(QStringLiteral(
+        "QPushButton { background-color: %1; color: %2; border: 1px solid; "
+        "border-color: #ffffff #808080 #808080 #ffffff; }"
+        "QPushButton:pressed { border-color: #808080 #ffffff #ffffff #808080; }"
+        "QPushButton:focus { border: 1px dotted #000000; }")
+                             .arg(background, ToQColor(color).name()));
+    panel->setProperty("plevoColor", static_cast<qulonglong>(color));
+}
+
+void TPropertyDlg::copyIn(const DisplaySettings& settings)
+{
+    futureEvents_->setChecked(settings.ShowFutureEvent);
+    for (int i = 0; i < kCategoryCount; ++i) {
+        const EventCategory category = kRows[static_cast<std::size_t>(i)].category;
+        rows_[static_cast<std::size_t>(i)].shown->setChecked(settings.Show(category));
+        paintPanel(i, settings.Color(category));
+    }
+    timeHint_->setValue(std::clamp<std::int32_t>(settings.TimeShowHint, kHintTimeMin, kHintTimeMax));
+}
+
+void TPropertyDlg::copyBack(DisplaySettings& settings) const
+{
+    settings.ShowFutureEvent = futureEvents_->isChecked();
+    for (int i = 0; i < kCategoryCount; ++i)
+        settings.Show(kRows[static_cast<std::size_t>(i)].category) = rows_[static_cast<std::size_t>(i)].shown->isChecked();
+    // The spinner's value is the last valid one whatever is left typed in its box.
+    settings.TimeShowHint = std::clamp(timeHint_->value(), kHintTimeMin, kHintTimeMax);
+}
+
+bool TPropertyDlg::FillFileCheckList(const AppPaths& paths)
+{
+    files_->clear();
+    std::string error;
+    const auto listed = ReadFileList(paths.FileListPath, &error);
+    if (!listed) {
+        platform::ShowError(parentWidget(), platform::FromUtf8(error));
+        return false;
+    }
+    for (const FileChoice& file : MatchFileList(ListEventFiles(paths.DatesDir), *listed)) {
+        auto* item = new QListWidgetItem(DisplayName(file.name), files_);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(file.chosen ? Qt::Checked : Qt::Unchecked);
+        item->setData(Qt::UserRole, QByteArray(file.name.data(), static_cast<qsizetype>(file.name.size())));
+    }
+    if (files_->count() > 0)
+        files_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    return true;
+}
+
+WriteResult TPropertyDlg::SaveFileList(const AppPaths& paths) const
+{
+    std::vector<FileChoice> chosen;
+    for (int i = 0; i < files_->count(); ++i) {
+        const QListWidgetItem* item = files_->item(i);
+        const QByteArray name = item->data(Qt::UserRole).toByteArray();
+        chosen.push_back({name.toStdString(), item->checkState() == Qt::Checked});
+    }
+    return WriteFileList(paths.FileListPath, chosen);
+}
+
+TPropertyDlg::Outcome TPropertyDlg::Run(DisplaySettings& settings, const AppPaths& paths)
+{
+    copyIn(settings);
+    if (!FillFileCheckList(paths))
+        return Outcome::NotShown;
+
+    running_ = &settings;
+    const int result = exec();
+    running_ = nullptr;
+    if (result != QDialog::Accepted)
+        return Outcome::Cancelled;
+
+    copyBack(settings);
+    if (const WriteResult written = SaveFileList(paths); !written) {
+        platform::ShowError(parentWidget(), platform::FromUtf8(written.message));
+        return Outcome::AcceptedFileListUnwritten;
+    }
+    return Outcome::Accepted;
+}
+
+void TPropertyDlg::PanelClick(int row)
+{
+    if (!running_ || !PickColor)
+        return;
+    const EventCategory category = kRows[static_cast<std::size_t>(row)].category;
+    const std::optional<std::uint32_t> chosen = PickColor(running_->Color(category));
+    if (!chosen)
+        return;
+    running_->Color(category) = *chosen & 0xFFFFFF;
+    paintPanel(row, running_->Color(category));
+    if (OnColorChanged)
+        OnColorChanged();
+}
+
+std::optional<std::uint32_t> TPropertyDlg::runColorPicker(std::uint32_t current)
+{
+    if (!colorPicker_) {
+        colorPicker_ = new QColorDialog(this);
+        colorPicker_->setObjectName(QStringLiteral("ColorDialog1"));
+        colorPicker_->setWindowTitle(QStringLiteral("Цвет"));
+        if (auto* buttons = colorPicker_->findChild<QDialogButtonBox*>()) {
+            if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+                ok->setText(QStringLiteral("OK"));
+            if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel))
+                cancel->setText(QStringLiteral("Отмена"));
+        }
+    }
+    colorPicker_->setCurrentColor(ToQColor(current));
+    if (colorPicker_->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return FromQColor(colorPicker_->selectedColor());
+}
+
+} // namespace plevo

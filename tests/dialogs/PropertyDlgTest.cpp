@@ -1,0 +1,468 @@
+#include <QLineEdit>
+#include <array>
+#include <optional>
+
+#include "dialogs/PropertyDlgTestSupport.h"
+#include "platform/Help.h"
+
+namespace plevo::test {
+namespace {
+
+using Outcome = TPropertyDlg::Outcome;
+
+struct RowCase {
+    const char* check;
+    const char* panel;
+    const char* caption;
+    EventCategory category;
+};
+
+// The rows of the "События" tab, top to bottom.
+constexpr std::array<RowCase, kCategoryCount> kRowCases = {{
+    {"CheckBox2", "Panel2", "Праздники", EventCategory::Holyday},
+    {"CheckBox3", "Panel3", "Общие события", EventCategory::Event},
+    {"CheckBox4", "Panel4", "Дни рождения", EventCategory::Birthday},
+    {"CheckBox5", "Panel5", "Родился", EventCategory::Born},
+    {"CheckBox6", "Panel6", "Траур", EventCategory::Memory},
+    {"CheckBox7", "Panel8", "Церковные праздники", EventCategory::Christ},
+    {"CheckBox8", "Panel9", "События пользователя", EventCategory::Users},
+}};
+
+using PropertyDlgTest = PropertyDlgFixture;
+
+TEST_F(PropertyDlgTest, DefaultsAreShownAndCancelChangesNothing)
+{
+    WriteFileList("");
+    const DisplaySettings before = settings_;
+    const Outcome outcome = RunAnswered([](TPropertyDlg& dlg) {
+        EXPECT_EQ(Child<QSpinBox>(dlg, "EditTimeHint")->value(), 5);
+        EXPECT_FALSE(Child<QCheckBox>(dlg, "CheckBox1")->isChecked());
+        for (const RowCase& row : kRowCases)
+            EXPECT_TRUE(Child<QCheckBox>(dlg, row.check)->isChecked()) << row.check;
+        EXPECT_EQ(Child<QTabWidget>(dlg, "PageControl1")->currentIndex(), 2) << "the first showing opens on the files";
+        // Changes made in the dialog and then cancelled.
+        Child<QCheckBox>(dlg, "CheckBox1")->setChecked(true);
+        Child<QCheckBox>(dlg, "CheckBox4")->setChecked(false);
+        Child<QSpinBox>(dlg, "EditTimeHint")->setValue(9);
+        ClickCancel(dlg);
+    });
+    EXPECT_EQ(outcome, Outcome::Cancelled);
+    EXPECT_EQ(settings_, before);
+    EXPECT_EQ(FileList(), "");
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(PropertyDlgTest, HintTimeShowsAsTheNearerLimitAndOkStoresIt)
+{
+    struct Case {
+        std::int32_t stored;
+        int shown;
+    };
+    for (const Case c : {Case{20, 10}, Case{1, 2}, Case{-7, 2}, Case{2, 2}, Case{7, 7}, Case{10, 10}}) {
+        SCOPED_TRACE(c.stored);
+        WriteFileList("");
+        settings_.TimeShowHint = c.stored;
+        int shown = 0;
+        EXPECT_EQ(RunAnswered([&](TPropertyDlg& dlg) {
+            shown = Child<QSpinBox>(dlg, "EditTimeHint")->value();
+            ClickOk(dlg);
+        }),
+            Outcome::Accepted);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(settings_.TimeShowHint, c.shown);
+    }
+}
+
+TEST_F(PropertyDlgTest, HintTimeSpinnerKeepsItsLastValidValue)
+{
+    WriteFileList("");
+    settings_.TimeShowHint = 6;
+    struct Typed {
+        const char* text;
+        int expected;
+    };
+    for (const Typed t : {Typed{"8", 8}, Typed{"1", 6}, Typed{"11", 6}, Typed{"abc", 6}, Typed{"", 6}}) {
+        SCOPED_TRACE(t.text);
+        settings_.TimeShowHint = 6;
+        RunAnswered([&](TPropertyDlg& dlg) {
+            auto* spin = Child<QSpinBox>(dlg, "EditTimeHint");
+            Child<QTabWidget>(dlg, "PageControl1")->setCurrentIndex(0);
+            spin->setFocus();
+            auto* edit = spin->findChild<QLineEdit*>();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, QString::fromUtf8(t.text));
+            ClickOk(dlg);
+        });
+        EXPECT_EQ(settings_.TimeShowHint, t.expected);
+    }
+
+    // The arrows stop at the limits instead of wrapping round.
+    RunAnswered([&](TPropertyDlg& dlg) {
+        auto* spin = Child<QSpinBox>(dlg, "EditTimeHint");
+        spin->setValue(10);
+        spin->stepUp();
+        EXPECT_EQ(spin->value(), 10);
+        spin->setValue(2);
+        spin->stepDown();
+        EXPECT_EQ(spin->value(), 2);
+        ClickCancel(dlg);
+    });
+}
+
+TEST_F(PropertyDlgTest, EachRowPairsItsCheckBoxAndPanelWithOneCategory)
+{
+    WriteFileList("");
+    settings_.ShowFutureEvent = false;
+    for (const RowCase& row : kRowCases) {
+        SCOPED_TRACE(row.caption);
+        settings_.show.fill(true);
+        settings_.Color(row.category) = 0x123456;
+        RunAnswered([&](TPropertyDlg& dlg) {
+            auto* panel = Child<QPushButton>(dlg, row.panel);
+            EXPECT_EQ(panel->text(), QString::fromUtf8(row.caption));
+            EXPECT_EQ(panel->toolTip(), QStringLiteral("Для изменения цвета\nнажми кнопку мышки"));
+            auto* check = Child<QCheckBox>(dlg, row.check);
+            EXPECT_TRUE(check->text().isEmpty());
+            // The check box sits one pixel (scaled) below its panel's top, left of it.
+            EXPECT_LT(check->geometry().right(), panel->geometry().left());
+            EXPECT_NEAR(check->geometry().top(), panel->geometry().top() + 1, 1);
+            Child<QTabWidget>(dlg, "PageControl1")->setCurrentIndex(1);
+            QTest::mouseClick(check, Qt::LeftButton);
+            Click(dlg, "CheckBox1");
+            ClickOk(dlg);
+        });
+        for (const CategoryInfo& info : Categories())
+            EXPECT_EQ(settings_.Show(info.category), info.category != row.category) << info.colorKey;
+        EXPECT_TRUE(settings_.ShowFutureEvent);
+        settings_.ShowFutureEvent = false;
+    }
+}
+
+TEST_F(PropertyDlgTest, RowsStandInTheTableOrder)
+{
+    WriteFileList("");
+    RunAnswered([](TPropertyDlg& dlg) {
+        int previousTop = -1;
+        for (const RowCase& row : kRowCases) {
+            const int top = Child<QPushButton>(dlg, row.panel)->geometry().top();
+            EXPECT_GT(top, previousTop) << row.panel;
+            previousTop = top;
+        }
+        ClickCancel(dlg);
+    });
+}
+
+TEST_F(PropertyDlgTest, ChosenColourStaysThroughCancel)
+{
+    WriteFileList("");
+    std::vector<std::uint32_t> presets;
+    int repaints = 0;
+    dlg_.OnColorChanged = [&] { ++repaints; };
+    dlg_.PickColor = [&](std::uint32_t current) -> std::optional<std::uint32_t> {
+        presets.push_back(current);
+        return 0x00123456;
+    };
+    settings_.ShowFutureEvent = false;
+    const Outcome outcome = RunAnswered([&](TPropertyDlg& dlg) {
+        Child<QTabWidget>(dlg, "PageControl1")->setCurrentIndex(1);
+        Click(dlg, "Panel2");
+        EXPECT_EQ(settings_.Color(EventCategory::Holyday), 0x123456u) << "stored the moment it is chosen";
+        EXPECT_EQ(repaints, 1);
+        Child<QCheckBox>(dlg, "CheckBox1")->setChecked(true);
+        ClickCancel(dlg);
+    });
+    EXPECT_EQ(outcome, Outcome::Cancelled);
+    EXPECT_EQ(presets, std::vector<std::uint32_t>{0xFF00FF}) << "preset to the category's colour";
+    EXPECT_EQ(settings_.Color(EventCategory::Holyday), 0x123456u);
+    EXPECT_FALSE(settings_.ShowFutureEvent);
+    EXPECT_EQ(settings_.Color(EventCategory::Christ), 0x4080FFu);
+
+    // The next showing presets the picker to the colour now in force.
+    RunAnswered([&](TPropertyDlg& dlg) {
+        Click(dlg, "Panel2");
+        ClickCancel(dlg);
+    });
+    ASSERT_EQ(presets.size(), 2u);
+    EXPECT_EQ(presets[1], 0x123456u);
+}
+
+TEST_F(PropertyDlgTest, CancelledPickerChangesNothing)
+{
+    WriteFileList("");
+    int repaints = 0;
+    dlg_.OnColorChanged = [&] { ++repaints; };
+    dlg_.PickColor = [](std::uint32_t) -> std::optional<std::uint32_t> { return std::nullopt; };
+    const DisplaySettings before = settings_;
+    RunAnswered([&](TPropertyDlg& dlg) {
+        Click(dlg, "Panel9");
+        ClickOk(dlg);
+    });
+    EXPECT_EQ(settings_, before);
+    EXPECT_EQ(repaints, 0);
+}
+
+TEST_F(PropertyDlgTest, PanelDrawsItsCaptionInTheCategoryColourOnTheGridBackground)
+{
+    WriteFileList("");
+    settings_.Color(EventCategory::Born) = 0x0000C0; // a strong red, BGR order
+    RunAnswered([&](TPropertyDlg& dlg) {
+        Child<QTabWidget>(dlg, "PageControl1")->setCurrentIndex(1);
+        const QImage image = Child<QPushButton>(dlg, "Panel5")->grab().toImage();
+        EXPECT_EQ(image.pixelColor(image.width() / 2, 4), QColor(0xE0, 0xE0, 0xEE)) << "background 0xEEE0E0";
+        int captionPixels = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 0x90 && c.green() < 0x60 && c.blue() < 0x60)
+                    ++captionPixels;
+            }
+        }
+        EXPECT_GT(captionPixels, 10) << "the caption is drawn in red";
+        ClickCancel(dlg);
+    });
+}
+
+TEST_F(PropertyDlgTest, FilesAreOfferedSortedAndTickedWithoutRegardToCase)
+{
+    AddEventFile("holidays.evd", "1/1 !New Year\r\n");
+    AddEventFile("B.EVD", "2/2 %Second\r\n");
+    AddEventFile("a.evd", "3/3 %Third\r\n");
+    AddEventFile("notes.txt");
+    AddEventFile("old.evd.bak");
+    QDir().mkpath(QString::fromStdString(paths_.DatesDir + "Folder.Evd"));
+    WriteFileList("HOLIDAYS.EVD\r\ngone.evd\r\na.evd\r\nA.EVD\r\n\r\n");
+
+    std::vector<std::string> shown;
+    EXPECT_EQ(RunAnswered([&](TPropertyDlg& dlg) {
+        shown = ShownFiles(dlg);
+        ClickOk(dlg);
+    }),
+        Outcome::Accepted);
+    EXPECT_EQ(shown, (std::vector<std::string>{"+a.evd", "B.EVD", "Folder.Evd", "+holidays.evd"}));
+    EXPECT_EQ(FileList(), "a.evd\r\nholidays.evd\r\n") << "folder spelling, list order, once each, the missing one dropped";
+
+    EventStore store;
+    ASSERT_TRUE(LoadEventStore(paths_, store).ok);
+    ASSERT_EQ(store.size(), 2u);
+    EXPECT_EQ(store[0], "3/3 %Third");
+    EXPECT_EQ(store[1], "1/1 !New Year");
+}
+
+TEST_F(PropertyDlgTest, CancelKeepsTheFileListAsItWas)
+{
+    AddEventFile("a.evd");
+    const std::string list = "gone.evd\r\nA.EVD\r\n";
+    WriteFileList(list);
+    RunAnswered([](TPropertyDlg& dlg) {
+        auto* files = Child<QListWidget>(dlg, "FilesCheck1");
+        files->item(0)->setCheckState(Qt::Unchecked);
+        ClickCancel(dlg);
+    });
+    EXPECT_EQ(FileList(), list);
+}
+
+TEST_F(PropertyDlgTest, TickingByKeyboardAndUntickingEveryFile)
+{
+    AddEventFile("a.evd");
+    AddEventFile("b.evd");
+    WriteFileList("a.evd\r\n");
+    RunAnswered([](TPropertyDlg& dlg) {
+        auto* files = Child<QListWidget>(dlg, "FilesCheck1");
+        files->setFocus();
+        files->setCurrentRow(1);
+        QTest::keyClick(files, Qt::Key_Space);
+        ClickOk(dlg);
+    });
+    EXPECT_EQ(FileList(), "a.evd\r\nb.evd\r\n");
+
+    RunAnswered([](TPropertyDlg& dlg) {
+        auto* files = Child<QListWidget>(dlg, "FilesCheck1");
+        for (int i = 0; i < files->count(); ++i)
+            files->item(i)->setCheckState(Qt::Unchecked);
+        ClickOk(dlg);
+    });
+    EXPECT_EQ(FileList(), "");
+    EventStore store;
+    ASSERT_TRUE(LoadEventStore(paths_, store).ok);
+    EXPECT_TRUE(store.empty());
+}
+
+TEST_F(PropertyDlgTest, MissingDatesFolderGivesAnEmptyListAndAnEmptyFileList)
+{
+    QDir(QString::fromStdString(paths_.DatesDir)).removeRecursively();
+    WriteFileList("a.evd\r\n");
+    std::vector<std::string> shown{"sentinel"};
+    EXPECT_EQ(RunAnswered([&](TPropertyDlg& dlg) {
+        shown = ShownFiles(dlg);
+        ClickOk(dlg);
+    }),
+        Outcome::Accepted);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(FileList(), "");
+}
+
+TEST_F(PropertyDlgTest, MissingFileListOffersTheFilesUnticked)
+{
+    AddEventFile("a.evd");
+    std::vector<std::string> shown;
+    EXPECT_EQ(RunAnswered([&](TPropertyDlg& dlg) {
+        shown = ShownFiles(dlg);
+        auto* files = Child<QListWidget>(dlg, "FilesCheck1");
+        files->item(0)->setCheckState(Qt::Checked);
+        ClickOk(dlg);
+    }),
+        Outcome::Accepted);
+    EXPECT_EQ(shown, std::vector<std::string>{"a.evd"});
+    EXPECT_EQ(FileList(), "a.evd\r\n");
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(PropertyDlgTest, UnreadableFileListShowsTheErrorAndNotTheDialog)
+{
+    AddEventFile("a.evd");
+    QDir().mkpath(QString::fromStdString(paths_.FileListPath)); // a folder where the file should be
+    const DisplaySettings before = settings_;
+    bool shown = true;
+    const Outcome outcome = RunAnswered([](TPropertyDlg& dlg) { ClickOk(dlg); }, &shown);
+    EXPECT_EQ(outcome, Outcome::NotShown);
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(dlg_.isVisible());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].kind, platform::BoxKind::Error);
+    EXPECT_TRUE(boxes_[0].text.contains(QStringLiteral("evdfile.ini"))) << boxes_[0].text.toStdString();
+    EXPECT_EQ(settings_, before);
+}
+
+TEST_F(PropertyDlgTest, UnwritableFileListKeepsTheOldOneAndTheFlags)
+{
+    AddEventFile("a.evd");
+    AddEventFile("b.evd");
+    const std::string list = "a.evd\r\n";
+    WriteFileList(list);
+    SetWriteFaultHook([](std::size_t) { return false; });
+    settings_.TimeShowHint = 20;
+    const Outcome outcome = RunAnswered([](TPropertyDlg& dlg) {
+        Child<QListWidget>(dlg, "FilesCheck1")->item(1)->setCheckState(Qt::Checked);
+        Child<QCheckBox>(dlg, "CheckBox1")->setChecked(true);
+        Child<QCheckBox>(dlg, "CheckBox8")->setChecked(false);
+        ClickOk(dlg);
+    });
+    SetWriteFaultHook({});
+    EXPECT_EQ(outcome, Outcome::AcceptedFileListUnwritten);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].kind, platform::BoxKind::Error);
+    EXPECT_TRUE(boxes_[0].text.contains(QStringLiteral("evdfile.ini"))) << boxes_[0].text.toStdString();
+    EXPECT_EQ(FileList(), list);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"evdfile.ini"}) << "no temporary file left";
+    EXPECT_TRUE(settings_.ShowFutureEvent);
+    EXPECT_FALSE(settings_.Show(EventCategory::Users));
+    EXPECT_EQ(settings_.TimeShowHint, 10);
+}
+
+TEST_F(PropertyDlgTest, EnterAcceptsAndEscapeCancels)
+{
+    WriteFileList("");
+    struct Case {
+        Qt::Key key;
+        Outcome outcome;
+    };
+    for (const Case c : {Case{Qt::Key_Return, Outcome::Accepted}, Case{Qt::Key_Enter, Outcome::Accepted}, Case{Qt::Key_Escape, Outcome::Cancelled}}) {
+        SCOPED_TRACE(c.key);
+        settings_.ShowFutureEvent = false;
+        EXPECT_EQ(RunAnswered([&](TPropertyDlg& dlg) {
+            Child<QCheckBox>(dlg, "CheckBox1")->setChecked(true);
+            auto* spin = Child<QSpinBox>(dlg, "EditTimeHint");
+            Child<QTabWidget>(dlg, "PageControl1")->setCurrentIndex(0);
+            spin->setFocus();
+            QTest::keyClick(spin->findChild<QLineEdit*>(), c.key);
+        }),
+            c.outcome);
+        EXPECT_EQ(settings_.ShowFutureEvent, c.outcome == Outcome::Accepted);
+    }
+}
+
+TEST_F(PropertyDlgTest, ClosingTheWindowCancels)
+{
+    WriteFileList("");
+    settings_.ShowFutureEvent = false;
+    EXPECT_EQ(RunAnswered([](TPropertyDlg& dlg) {
+        Child<QCheckBox>(dlg, "CheckBox1")->setChecked(true);
+        dlg.close();
+    }),
+        Outcome::Cancelled);
+    EXPECT_FALSE(settings_.ShowFutureEvent);
+}
+
+TEST_F(PropertyDlgTest, ReopensOnTheTabLastUsed)
+{
+    WriteFileList("");
+    RunAnswered([](TPropertyDlg& dlg) {
+        Child<QTabWidget>(dlg, "PageControl1")->setCurrentIndex(0);
+        ClickCancel(dlg);
+    });
+    int opened = -1;
+    RunAnswered([&](TPropertyDlg& dlg) {
+        opened = Child<QTabWidget>(dlg, "PageControl1")->currentIndex();
+        ClickOk(dlg);
+    });
+    EXPECT_EQ(opened, 0);
+}
+
+TEST_F(PropertyDlgTest, WindowTextsFrameAndHelpContexts)
+{
+    EXPECT_EQ(dlg_.windowTitle(), QStringLiteral("Настройки..."));
+    EXPECT_EQ(dlg_.minimumSize(), dlg_.maximumSize()) << "fixed size";
+    EXPECT_FALSE(dlg_.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(dlg_.windowFlags() & Qt::WindowSystemMenuHint);
+    EXPECT_FALSE(dlg_.windowFlags() & Qt::WindowMinMaxButtonsHint);
+
+    auto* ok = Child<QPushButton>(dlg_, "OKBtn");
+    auto* cancel = Child<QPushButton>(dlg_, "CancelBtn");
+    EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_EQ(cancel->text(), QStringLiteral("Отмена"));
+    EXPECT_LT(ok->geometry().left(), cancel->geometry().left());
+    EXPECT_EQ(ok->nextInFocusChain(), cancel) << "tab order: OK, Отмена, then the tabs";
+
+    auto* pages = Child<QTabWidget>(dlg_, "PageControl1");
+    ASSERT_EQ(pages->count(), 3);
+    EXPECT_EQ(pages->tabText(0), QStringLiteral("Общие"));
+    EXPECT_EQ(pages->tabText(1), QStringLiteral("События"));
+    EXPECT_EQ(pages->tabText(2), QStringLiteral("Файлы"));
+    EXPECT_EQ(Child<QCheckBox>(dlg_, "CheckBox1")->text(), QStringLiteral("Показывать будущие события"));
+
+    struct HelpCase {
+        const char* widget;
+        int context;
+    };
+    for (const HelpCase h : {HelpCase{"OKBtn", 70}, HelpCase{"EditTimeHint", 80}, HelpCase{"CheckBox1", 80},
+             HelpCase{"Panel2", 90}, HelpCase{"CheckBox8", 90}, HelpCase{"FilesCheck1", 100}}) {
+        EXPECT_EQ(platform::NearestHelpContext(Child<QWidget>(dlg_, h.widget)), h.context) << h.widget;
+    }
+}
+
+TEST_F(PropertyDlgTest, FileListLaysItemsOutInThreeColumns)
+{
+    for (int i = 0; i < 40; ++i)
+        AddEventFile("file" + std::to_string(100 + i) + ".evd");
+    WriteFileList("");
+    RunAnswered([](TPropertyDlg& dlg) {
+        auto* files = Child<QListWidget>(dlg, "FilesCheck1");
+        const int rowsPerColumn = files->viewport()->height() / files->gridSize().height();
+        ASSERT_GT(rowsPerColumn, 5);
+        const QRect first = files->visualItemRect(files->item(0));
+        const QRect second = files->visualItemRect(files->item(rowsPerColumn));
+        const QRect third = files->visualItemRect(files->item(2 * rowsPerColumn));
+        EXPECT_EQ(first.top(), second.top());
+        EXPECT_GT(second.left(), first.left());
+        EXPECT_GT(third.left(), second.left());
+        EXPECT_LE(third.right(), files->viewport()->width()) << "three whole columns in view";
+        EXPECT_EQ(files->visualItemRect(files->item(1)).top(), first.top() + files->gridSize().height())
+            << "items run down a column first";
+        ClickCancel(dlg);
+    });
+}
+
+} // namespace
+} // namespace plevo::test
