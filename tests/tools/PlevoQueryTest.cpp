@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "data/Cp1251.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// A copy of plevo-query in a temporary folder with its own data beside it:
+// the program reads the folder of its executable, never the current one.
+class PlevoQuery : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "plevo-query-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        fs::copy_file(PLEVO_QUERY_EXE, dir / "plevo-query");
+        fs::create_directory(dir / "dates");
+        WriteCp1251("dates/first.evd", {
+                                           "6/6 !Праздник",
+                                           "; комментарий файла",
+                                           "6/6/1941 %Событие\tс табом{путь C:\\data",
+                                           "12.04.1961 %Полёт в космос{Восток-1",
+                                       });
+        WriteCp1251("dates/second.evd", {"6/6/2050 %Будущее", "9/5 !День Победы"});
+        WriteCp1251("evdfile.ini", {"first.evd", "second.evd"});
+        WriteCp1251("names.inf", {"6/6 Иван,Мария", "7/6 Пётр"});
+    }
+
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    void WriteCp1251(const std::string& name, std::initializer_list<const char*> lines)
+    {
+        std::ofstream file(dir / name, std::ios::binary);
+        for (const char* line : lines)
+            file << plevo::cp1251::Lit(line) << "\r\n";
+    }
+
+    static std::string ReadFile(const fs::path& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
+    // Runs from another folder, so that only the executable's folder can supply the data.
+    Outcome Run(const std::vector<std::string>& args)
+    {
+        std::string command = "cd / && '" + (dir / "plevo-query").string() + "'";
+        for (const std::string& arg : args) {
+            command += " '";
+            for (char c : arg)
+                command += c == '\'' ? std::string("'\\''") : std::string(1, c);
+            command += "'";
+        }
+        command += " >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+        const int raw = std::system(command.c_str());
+        Outcome outcome;
+        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        outcome.out = ReadFile(dir / "out.txt");
+        outcome.err = ReadFile(dir / "err.txt");
+        return outcome;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(PlevoQuery, DayAsTsvHasEveryCellEscapedAndTheNameDays)
+{
+    const Outcome r = Run({"--tsv", "day", "2003-06-06"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "Дата: 6 июн 2003 - 2 из 5\n"
+                     "6 июн\t***\tПраздник\t!\t\ta00000606\n"
+                     "6 июн 1941\t62 года\t* Событие\\tс табом\t%\t\\r\\nпуть C:\\\\data\tc19410606\n"
+                     "--\n"
+                     " Иван\n"
+                     "Мария\n");
+}
+
+TEST_F(PlevoQuery, SettingsBesideTheExecutableApply)
+{
+    WriteCp1251("PlevoCalendar.ini", {"[ShowDates]", "ShowFutureEvent=1", "ShowHolyday=0"});
+    const Outcome r = Run({"--tsv", "day", "2003-06-06"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Дата: 6 июн 2003 - 2 из 5\n"
+                     "6 июн 1941\t62 года\t* Событие\\tс табом\t%\t\\r\\nпуть C:\\\\data\tc19410606\n"
+                     "6 июн 2050\t-47 лет\tБудущее\t%\t\tc20500606\n"
+                     "--\n"
+                     " Иван\n"
+                     "Мария\n");
+}
+
+TEST_F(PlevoQuery, DayWithoutEventsPrintsTheNoDataRowAndNoNames)
+{
+    const Outcome r = Run({"--tsv", "day", "2004-02-29"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Дата: 29 фев 2004 - 0 из 5\n"
+                     "\t\t Данных нет\t\t\t\n"
+                     "--\n");
+}
+
+TEST_F(PlevoQuery, YearAndSearchAsTsv)
+{
+    Outcome r = Run({"--tsv", "year", "1961"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "1961 год - 1 из 5\n"
+                     "12 апр 1961\t* Полёт в космос\t%\t\\r\\nВосток-1\tc19610412\n");
+
+    r = Run({"search", "--nocase", "--tsv", "ДЕНЬ ПОБ"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "ДЕНЬ ПОБ: 1 из 5\n"
+                     "9 мая\tДень Победы\t!\t\ta00000509\n");
+
+    r = Run({"--tsv", "search", "день поб"});
+    EXPECT_EQ(r.out, "день поб: 0 из 5\n"
+                     "\t Данных нет\t\t\t\n")
+        << "letter case counts unless --nocase";
+
+    r = Run({"--tsv", "year", "-44"});
+    EXPECT_EQ(r.out, "-44 год - 0 из 5\n"
+                     "\t Данных нет\t\t\t\n");
+}
+
+TEST_F(PlevoQuery, TableForPeopleWithoutColoursWhenNotATerminal)
+{
+    const Outcome r = Run({"day", "2003-06-06"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(r.out, "Дата: 6 июн 2003 - 2 из 5\n"
+                     "\n"
+                     "Дата        Прошло   Описание\n"
+                     "6 июн       ***      Праздник\n"
+                     "6 июн 1941  62 года  * Событие с табом\n"
+                     "                       путь C:\\data\n"
+                     "\n"
+                     "Именинники:\n"
+                     "  Иван\n"
+                     "  Мария\n");
+}
+
+TEST_F(PlevoQuery, MissingFileListIsReportedAndTheAnswerStillGiven)
+{
+    fs::remove(dir / "evdfile.ini");
+    const Outcome r = Run({"--tsv", "day", "2003-06-06"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find((dir / "evdfile.ini").string()), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "Дата: 6 июн 2003 - 0 из 0\n"
+                     "\t\t Данных нет\t\t\t\n"
+                     "--\n"
+                     " Иван\n"
+                     "Мария\n");
+}
+
+TEST_F(PlevoQuery, MissingNameDayFileFailsOnlyTheDayView)
+{
+    fs::remove(dir / "names.inf");
+    Outcome r = Run({"--tsv", "day", "2003-05-09"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find((dir / "names.inf").string()), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "Дата: 9 мая 2003 - 1 из 5\n"
+                     "9 мая\t***\tДень Победы\t!\t\ta00000509\n"
+                     "--\n");
+
+    r = Run({"--tsv", "year", "1961"});
+    EXPECT_EQ(r.status, 0) << "the year view needs no names";
+}
+
+TEST_F(PlevoQuery, HelpPrintsUsage)
+{
+    const Outcome r = Run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("plevo-query [--tsv] day"), std::string::npos);
+    EXPECT_EQ(r.err, "");
+}
+
+class PlevoQueryUsage : public PlevoQuery, public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(PlevoQueryUsage, IsAUsageErrorWithAMessage)
+{
+    const Outcome r = Run(GetParam());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("plevo-query: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("plevo-query [--tsv] year"), std::string::npos) << "the usage follows the message";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlevoQueryUsage,
+    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"week"},
+                      std::vector<std::string>{"--tsv"}, std::vector<std::string>{"--bogus", "day"},
+                      std::vector<std::string>{"day", "2003-02-29"}, std::vector<std::string>{"day", "2003-13-01"},
+                      std::vector<std::string>{"day", "0-01-01"}, std::vector<std::string>{"day", "06.06.2003"},
+                      std::vector<std::string>{"day", "2003-06-06", "2003-06-07"},
+                      std::vector<std::string>{"year"}, std::vector<std::string>{"year", "10000"},
+                      std::vector<std::string>{"year", "-10000"}, std::vector<std::string>{"year", "19x"},
+                      std::vector<std::string>{"year", "--nocase", "2003"}, std::vector<std::string>{"search"},
+                      std::vector<std::string>{"search", "один", "два"},
+                      std::vector<std::string>{"search", "日本語"}));
+
+} // namespace
