@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "data/Cp1251.h"
+#include "data/EventLine.h"
+#include "data/Settings.h"
+
+namespace plevo {
+namespace {
+
+using cp1251::Lit;
+
+TEST(SplitEventLine, SplitsAtTheFirstSpace)
+{
+    struct Case {
+        const char* name;
+        std::string line;
+        std::string dateField;
+        std::string rest;
+    };
+    const Case cases[] = {
+        {"plain", Lit("9/5 !День Победы"), "9/5", Lit("!День Победы")},
+        {"blanks before the marker", "1.1 \t  %x y", "1.1", "%x y"},
+        {"control characters count as blanks", std::string("1.1 \x01\x1F+x"), "1.1", "+x"},
+        {"no space", "\t12/04", "", "12/04"},
+        {"nothing after the space", "12/04   ", "12/04", ""},
+        {"leading space", " 1/1 !x", "", "1/1 !x"},
+        {"cyrillic bytes are no blanks", Lit("1/1 я"), "1/1", Lit("я")},
+    };
+    for (const Case& c : cases) {
+        const LineParts p = SplitEventLine(c.line);
+        EXPECT_EQ(p.dateField, c.dateField) << c.name;
+        EXPECT_EQ(p.rest, c.rest) << c.name;
+        EXPECT_EQ(p.hasMarker(), !c.rest.empty()) << c.name;
+    }
+    EXPECT_EQ(SplitEventLine("1/1 %abc").marker(), '%');
+    EXPECT_EQ(SplitEventLine("1/1 ").marker(), '\0');
+}
+
+TEST(SplitDescription, ShownTextAndComment)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string shown;
+        std::string comment;
+    };
+    const Case cases[] = {
+        {"born with comment lines", Lit("=  поэт{лирик{драматург"), Lit("* род. поэт"), Lit("\r\nлирик\r\nдраматург")},
+        {"birthday", Lit("|дедушки"), Lit("День рождения дедушки!"), ""},
+        {"birthday with comment", Lit("|бабушки{80"), Lit("* День рождения бабушки!"), "\r\n80"},
+        {"holiday", Lit("!День Победы"), Lit("День Победы"), ""},
+        {"space before the brace stays", Lit("%Полёт в космос {Восток-1"), Lit("* Полёт в космос "), Lit("\r\nВосток-1")},
+        {"comment right after the marker", "*{a", "* ", "\r\na"},
+        {"empty braces", "+x{{", "* x", "\r\n\r\n"},
+        {"marker only", "!", "", ""},
+        {"empty text", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        const char marker = c.text.empty() ? '\0' : c.text.front();
+        const Description d = SplitDescription(c.text, marker);
+        EXPECT_EQ(d.shown, c.shown) << c.name;
+        EXPECT_EQ(d.comment, c.comment) << c.name;
+    }
+}
+
+TEST(EventCategory, MarkersAndShowFlags)
+{
+    const std::string markers = "!:%|=+*";
+    ASSERT_EQ(Categories().size(), markers.size());
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        EXPECT_EQ(Categories()[i].marker, markers[i]);
+        EXPECT_EQ(CategoryOfMarker(markers[i]), Categories()[i].category);
+        EXPECT_EQ(std::string("Show") + Categories()[i].colorKey, Categories()[i].showKey);
+    }
+
+    DisplaySettings s;
+    for (const char m : markers)
+        EXPECT_TRUE(IsCategoryShown(s, m)) << m;
+    s.Show(EventCategory::Christ) = false;
+    EXPECT_FALSE(IsCategoryShown(s, '+'));
+    EXPECT_TRUE(IsCategoryShown(s, '!'));
+    for (const char other : {'0', '9', 'a', 'Z', ' ', '{', '#', '\0', static_cast<char>(0xE2)})
+        EXPECT_FALSE(IsCategoryShown(DisplaySettings{}, other)) << int(other);
+}
+
+} // namespace
+} // namespace plevo

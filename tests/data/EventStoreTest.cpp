@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "DataTempDir.h"
+#include "data/Cp1251.h"
+#include "data/EventStore.h"
+
+namespace plevo {
+namespace {
+
+using cp1251::Lit;
+using test::DataTempDir;
+
+std::vector<std::string> Lines(const LineList& list)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        out.emplace_back(list[i]);
+    return out;
+}
+
+class EventStoreTest : public ::testing::Test {
+protected:
+    DataTempDir dir;
+    AppPaths paths = AppPaths::FromAppDir(dir.Dir());
+};
+
+TEST(AppPathsTest, DerivedFromTheFolder)
+{
+    const AppPaths p = AppPaths::FromAppDir("/opt/plevo");
+    EXPECT_EQ(p.AppDir, "/opt/plevo/");
+    EXPECT_EQ(p.DatesDir, "/opt/plevo/dates/");
+    EXPECT_EQ(p.FileListPath, "/opt/plevo/evdfile.ini");
+    EXPECT_EQ(p.SettingsPath, "/opt/plevo/PlevoCalendar.ini");
+    EXPECT_EQ(p.NamesPath, "/opt/plevo/names.inf");
+    EXPECT_EQ(AppPaths::FromAppDir("/x/").AppDir, "/x/");
+
+    const AppPaths exe = AppPaths::FromExecutable();
+    ASSERT_FALSE(exe.AppDir.empty());
+    EXPECT_EQ(exe.AppDir.back(), '/');
+    EXPECT_TRUE(std::filesystem::is_directory(exe.AppDir));
+}
+
+TEST_F(EventStoreTest, FilterKeepsLinesOfSevenOrMoreNotStartingWithSemicolonOrSpace)
+{
+    const std::string tab = "\t1/1 !x";
+    dir.Write("dates/a.evd", Lit("; comment line\r\n"
+                                 "1/1 !xy\r\n"   // 7 characters
+                                 "1/1 !x\r\n"    // 6 characters
+                                 " 1/1 !Отступ\r\n"
+                                 "\r\n") +
+                                 tab + "\r\n" + Lit("9/5 !День Победы\r\n"));
+    dir.Write("evdfile.ini", "a.evd\r\n");
+    EventStore store;
+    ASSERT_TRUE(LoadEventStore(paths, store).ok);
+    EXPECT_EQ(Lines(store), (std::vector<std::string>{"1/1 !xy", tab, Lit("9/5 !День Победы")}));
+    EXPECT_EQ(TotalEventCount(store), 3);
+}
+
+TEST_F(EventStoreTest, FilesLoadInListOrderAndDuplicatesCountTwice)
+{
+    dir.Write("dates/one.evd", "1/1 !first\r\n");
+    dir.Write("dates/two.evd", std::string("2/2 !second\r\n2/2 !third\x1A\r\n3/3 !after eof\r\n"));
+    dir.Write("evdfile.ini", "two.evd\r\none.evd\r\n\r\nmissing.evd\r\none.evd");
+    EventStore store;
+    store.push_back("stale line from an earlier load");
+    ASSERT_TRUE(LoadEventStore(paths, store).ok);
+    EXPECT_EQ(Lines(store), (std::vector<std::string>{"2/2 !second", "2/2 !third", "1/1 !first", "1/1 !first"}));
+    EXPECT_EQ(TotalEventCount(store), 4);
+}
+
+TEST_F(EventStoreTest, NamesResolvedLikeOnACaseBlindFileSystem)
+{
+    dir.Write("dates/Holidays.EVD", "1/1 !holiday\r\n");
+    dir.Write("dates/sub/Church.evd", "7/1 +church\r\n");
+    dir.Write("dates/twin.evd", "1/1 !twin lower\r\n");
+    dir.Write("dates/TWIN.evd", "1/1 !twin upper\r\n");
+    std::filesystem::create_directories(dir / "dates/folder.evd");
+    dir.Write("dates/" + Lit("Праздники.evd"), Lit("1/1 !праздник\r\n"));
+    dir.Write("evdfile.ini", "holidays.evd\r\n"
+                             "sub\\CHURCH.evd\r\n"
+                             "folder.evd\r\n"
+                             "Twin.evd\r\n"      // two files match: none is taken
+                             "twin.evd\r\n"      // the exact name is
+                             "holidays.evd \r\n" // names are not trimmed
+                             + Lit("ПРАЗДНИКИ.evd\r\n"));
+    EventStore store;
+    ASSERT_TRUE(LoadEventStore(paths, store).ok);
+    EXPECT_EQ(Lines(store), (std::vector<std::string>{"1/1 !holiday", "7/1 +church", "1/1 !twin lower",
+                                                      Lit("1/1 !праздник")}));
+    EXPECT_EQ(ResolveDatesEntry(paths, "SUB\\church.evd"), paths.DatesDir + "SUB/church.evd");
+    EXPECT_EQ(ResolveDatesEntry(paths, ""), paths.DatesDir);
+}
+
+TEST_F(EventStoreTest, EmptyListAndMissingDatesFolderGiveAnEmptyStore)
+{
+    dir.Write("evdfile.ini", "");
+    EventStore store;
+    EXPECT_TRUE(LoadEventStore(paths, store).ok);
+    EXPECT_TRUE(store.empty());
+    dir.Write("evdfile.ini", "a.evd\r\n");
+    EXPECT_TRUE(LoadEventStore(paths, store).ok);
+    EXPECT_EQ(TotalEventCount(store), 0);
+}
+
+TEST_F(EventStoreTest, MissingFileListOrNameDaysIsReportedWithEmptyLists)
+{
+    dir.Write("dates/a.evd", "1/1 !something\r\n");
+    EventStore store;
+    store.push_back("old line");
+    LoadResult r = LoadEventStore(paths, store);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error.rfind("Не удалось открыть файл " + paths.FileListPath + ": ", 0), 0u) << r.error;
+    EXPECT_TRUE(store.empty());
+
+    NameDayList names;
+    names.push_back("old");
+    std::filesystem::create_directory(paths.NamesPath);
+    r = LoadNameDays(paths, names);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find(paths.NamesPath), std::string::npos);
+    EXPECT_TRUE(names.empty());
+}
+
+TEST_F(EventStoreTest, NameDaysAreLoadedUnfiltered)
+{
+    dir.Write("names.inf", Lit("; имена\r\nx\r\n 1/1 Иван\r1/1 Пётр,Павел\n\r\n"));
+    NameDayList names;
+    ASSERT_TRUE(LoadNameDays(paths, names).ok);
+    EXPECT_EQ(Lines(names), (std::vector<std::string>{Lit("; имена"), "x", Lit(" 1/1 Иван"), Lit("1/1 Пётр,Павел"), ""}));
+}
+
+} // namespace
+} // namespace plevo

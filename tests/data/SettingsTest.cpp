@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "DataTempDir.h"
+#include "data/IniFile.h"
+#include "data/Settings.h"
+
+namespace plevo {
+namespace {
+
+using test::DataTempDir;
+
+const char* const kDefaultFile =
+    "[Options]\r\n"
+    "TimeShowHint=5\r\n"
+    "[ShowDates]\r\n"
+    "ShowFutureEvent=0\r\n"
+    "ShowHolyday=1\r\n"
+    "ShowMemory=1\r\n"
+    "ShowEvent=1\r\n"
+    "ShowBirthday=1\r\n"
+    "ShowBorn=1\r\n"
+    "ShowChrist=1\r\n"
+    "ShowUsers=1\r\n"
+    "[ColorDates]\r\n"
+    "Holyday=16711935\r\n"
+    "Memory=0\r\n"
+    "Event=32768\r\n"
+    "Birthday=255\r\n"
+    "Born=16711680\r\n"
+    "Christ=4227327\r\n"
+    "Users=4210816\r\n";
+
+TEST(Settings, MissingFileGivesDefaultsAndExitWritesThemAll)
+{
+    DataTempDir dir;
+    const std::string path = dir / "PlevoCalendar.ini";
+    const DisplaySettings s = ReadSettings(path);
+    EXPECT_EQ(s, DisplaySettings{});
+    EXPECT_EQ(s.TimeShowHint, 5);
+    EXPECT_FALSE(s.ShowFutureEvent);
+    EXPECT_EQ(s.Color(EventCategory::Holyday), 0xFF00FFu);
+    EXPECT_EQ(s.Color(EventCategory::Christ), 0x4080FFu);
+    EXPECT_EQ(s.Color(EventCategory::Users), 0x404080u);
+    ASSERT_TRUE(WriteSettings(path, s));
+    EXPECT_EQ(DataTempDir::Read(path), kDefaultFile);
+}
+
+TEST(Settings, ValuesAreReadAndWrittenBackInDecimal)
+{
+    DataTempDir dir;
+    const std::string path = dir.Write("PlevoCalendar.ini",
+                                       "[ShowDates]\r\nShowChrist=0\r\nShowEvent=yes\r\nShowBorn=-3\r\n"
+                                       "[ColorDates]\r\nHolyday=0xFF\r\nMemory=$10\r\nEvent=0x\r\nBirthday=-1\r\n"
+                                       "[Options]\r\nTimeShowHint=20\r\n");
+    DisplaySettings s = ReadSettings(path);
+    EXPECT_FALSE(s.Show(EventCategory::Christ));
+    EXPECT_TRUE(s.Show(EventCategory::Event)); // "yes" is no integer: the default
+    EXPECT_TRUE(s.Show(EventCategory::Born));  // any integer but 0 is true
+    EXPECT_EQ(s.Color(EventCategory::Holyday), 255u);
+    EXPECT_EQ(s.Color(EventCategory::Memory), 16u);
+    EXPECT_EQ(s.Color(EventCategory::Event), 0x008000u); // "0x" alone is no number
+    EXPECT_EQ(s.Color(EventCategory::Birthday), 0xFFFFFFFFu);
+    EXPECT_EQ(s.TimeShowHint, 20);
+
+    ASSERT_TRUE(WriteSettings(path, s));
+    const std::string written = DataTempDir::Read(path);
+    EXPECT_NE(written.find("\r\nShowChrist=0\r\n"), std::string::npos);
+    EXPECT_NE(written.find("\r\nShowEvent=1\r\n"), std::string::npos);
+    EXPECT_NE(written.find("\r\nHolyday=255\r\n"), std::string::npos);
+    EXPECT_NE(written.find("\r\nBirthday=-1\r\n"), std::string::npos);
+    EXPECT_NE(written.find("\r\nTimeShowHint=20\r\n"), std::string::npos);
+    EXPECT_EQ(ReadSettings(path), s);
+}
+
+TEST(Settings, OtherSectionsKeysAndCommentsAreKeptInOrder)
+{
+    DataTempDir dir;
+    const std::string original = "; settings of the calendar\r\n"
+                                 "[Window]\r\n"
+                                 "Left=10\r\n"
+                                 "\r\n"
+                                 "[showdates]\r\n"
+                                 "; hide the church holidays\r\n"
+                                 "SHOWCHRIST = 0\r\n"
+                                 "Extra=keep me\r\n"
+                                 "ShowChrist=1\r\n"
+                                 "\r\n"
+                                 "[ShowDates]\r\n"
+                                 "ShowMemory=0\r\n"
+                                 "[Trailer]\r\n"
+                                 "x=y\r\n";
+    const std::string path = dir.Write("PlevoCalendar.ini", original);
+    const DisplaySettings s = ReadSettings(path);
+    // Names match in any case; the first section and the first key win.
+    EXPECT_FALSE(s.Show(EventCategory::Christ));
+    EXPECT_TRUE(s.Show(EventCategory::Memory));
+
+    ASSERT_TRUE(WriteSettings(path, s));
+    const IniFile written(DataTempDir::Read(path));
+    const std::vector<std::string> expected = {
+        "; settings of the calendar",
+        "[Window]",
+        "Left=10",
+        "",
+        "[showdates]",
+        "; hide the church holidays",
+        "ShowChrist=0",
+        "Extra=keep me",
+        "ShowChrist=1",
+        "ShowFutureEvent=0",
+        "ShowHolyday=1",
+        "ShowMemory=1",
+        "ShowEvent=1",
+        "ShowBirthday=1",
+        "ShowBorn=1",
+        "ShowUsers=1",
+        "",
+        "[ShowDates]",
+        "ShowMemory=0",
+        "[Trailer]",
+        "x=y",
+        "[Options]",
+        "TimeShowHint=5",
+        "[ColorDates]",
+        "Holyday=16711935",
+        "Memory=0",
+        "Event=32768",
+        "Birthday=255",
+        "Born=16711680",
+        "Christ=4227327",
+        "Users=4210816",
+    };
+    EXPECT_EQ(written.Lines(), expected);
+    EXPECT_EQ(DataTempDir::Read(path).find('\n'), DataTempDir::Read(path).find("\r\n") + 1);
+}
+
+TEST(IniFile, ReadsValuesByTheProfileRules)
+{
+    const IniFile ini("top=1\n[A]\r\n k = v \r\nq=\"quoted\"\rn=0X1f\r\n[b]\r\nK=second section\r\n;c=1\r\nnoequals\r\n");
+    EXPECT_EQ(ini.ReadString("a", "K"), "v");
+    EXPECT_EQ(ini.ReadString("A", "q"), "quoted");
+    EXPECT_EQ(ini.ReadInteger("A", "n", 0), 31);
+    EXPECT_EQ(ini.ReadString("B", "k"), "second section");
+    EXPECT_EQ(ini.ReadString("b", ";c"), std::nullopt);
+    EXPECT_EQ(ini.ReadString("b", "noequals"), std::nullopt);
+    EXPECT_EQ(ini.ReadString("", "top"), std::nullopt);
+    EXPECT_EQ(ini.ReadInteger("A", "k", 7), 7);
+    EXPECT_EQ(ini.ReadInteger("none", "k", -2), -2);
+    EXPECT_TRUE(ini.ReadBool("A", "n", false));
+}
+
+TEST(Settings, UnwritableFileIsReportedAndTheOldOneKept)
+{
+    DataTempDir dir;
+    // A folder where the file should be.
+    std::filesystem::create_directory(dir / "PlevoCalendar.ini");
+    WriteResult r = WriteSettings(dir / "PlevoCalendar.ini", DisplaySettings{});
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find(dir / "PlevoCalendar.ini"), std::string::npos) << r.message;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "PlevoCalendar.ini"));
+    EXPECT_EQ(ReadSettings(dir / "PlevoCalendar.ini"), DisplaySettings{});
+
+    // A path that runs through a regular file.
+    dir.Write("file", "x");
+    r = WriteSettings(dir / "file/PlevoCalendar.ini", DisplaySettings{});
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find(dir / "file/PlevoCalendar.ini"), std::string::npos) << r.message;
+    EXPECT_EQ(DataTempDir::Read(dir / "file"), "x");
+}
+
+TEST(Settings, WriteFailingHalfWayLeavesTheOldFileByteForByte)
+{
+    DataTempDir dir;
+    // Large enough to be written in several chunks.
+    std::string original = "[Options]\r\nTimeShowHint=7\r\n[Big]\r\n";
+    while (original.size() < 300 * 1024)
+        original += "Key" + std::to_string(original.size()) + "=some value that is kept\r\n";
+    const std::string path = dir.Write("PlevoCalendar.ini", original);
+
+    int calls = 0;
+    SetWriteFaultHook([&](std::size_t written) {
+        ++calls;
+        return written < 128 * 1024;
+    });
+    DisplaySettings s;
+    s.TimeShowHint = 3;
+    const WriteResult r = WriteSettings(path, s);
+    SetWriteFaultHook(nullptr);
+
+    EXPECT_FALSE(r.ok);
+    EXPECT_GT(calls, 2);
+    EXPECT_NE(r.message.find(path), std::string::npos);
+    EXPECT_EQ(DataTempDir::Read(path), original);
+    // No temporary file is left beside it.
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Dir()))
+        ++files;
+    EXPECT_EQ(files, 1);
+
+    ASSERT_TRUE(WriteSettings(path, s));
+    EXPECT_EQ(ReadSettings(path).TimeShowHint, 3);
+}
+
+} // namespace
+} // namespace plevo
