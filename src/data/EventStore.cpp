@@ -1,8 +1,11 @@
 #include "data/EventStore.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "data/Cp1251.h"
 #include "data/TextFile.h"
@@ -29,6 +32,50 @@ std::uintmax_t RegularFileSize(const std::string& path)
         return 0;
     return static_cast<std::uintmax_t>(st.st_size);
 }
+
+// The bytes of an event file, mapped where possible: a large file is then
+// neither copied nor zero-filled before its lines are taken.
+class FileBytes {
+public:
+    explicit FileBytes(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (p != MAP_FAILED) {
+                map_ = p;
+                mapSize_ = static_cast<std::size_t>(st.st_size);
+                ok_ = true;
+            }
+        }
+        ::close(fd);
+        // Empty files, pipes and files that cannot be mapped are read.
+        if (!ok_)
+            ok_ = ReadFileBytes(path, copy_);
+    }
+    ~FileBytes()
+    {
+        if (map_ != nullptr)
+            ::munmap(map_, mapSize_);
+    }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    bool ok() const { return ok_; }
+    std::string_view bytes() const
+    {
+        return map_ != nullptr ? std::string_view(static_cast<const char*>(map_), mapSize_) : std::string_view(copy_);
+    }
+
+private:
+    void* map_ = nullptr;
+    std::size_t mapSize_ = 0;
+    std::string copy_;
+    bool ok_ = false;
+};
 
 } // namespace
 
@@ -109,11 +156,11 @@ LoadResult LoadEventStore(const AppPaths& paths, EventStore& store)
     // the offsets from growing more than once or twice.
     store.reserve(static_cast<std::size_t>(totalBytes / 24), static_cast<std::size_t>(totalBytes));
 
-    std::string bytes;
     for (const std::string& file : files) {
-        if (!ReadFileBytes(file, bytes))
+        const FileBytes bytes(file);
+        if (!bytes.ok())
             continue;
-        ForEachTextLine(bytes, [&](std::string_view line) {
+        ForEachTextLine(bytes.bytes(), [&](std::string_view line) {
             if (AcceptEventLine(line))
                 store.push_back(line);
         });
