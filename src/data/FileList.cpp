@@ -76,8 +76,11 @@ std::vector<FileChoice> MatchFileList(const std::vector<std::string>& names, con
     for (const std::string& name : names)
         files.push_back({name, false});
     for (const std::string& line : listLines) {
-        const auto hit = std::find_if(files.begin(), files.end(),
-            [&](const FileChoice& f) { return EqualIgnoringCase(f.name, line); });
+        // Where the folder holds names differing only in case, the one spelt
+        // exactly as the line is meant.
+        auto hit = std::find_if(files.begin(), files.end(), [&](const FileChoice& f) { return f.name == line; });
+        if (hit == files.end())
+            hit = std::find_if(files.begin(), files.end(), [&](const FileChoice& f) { return EqualIgnoringCase(f.name, line); });
         if (hit != files.end())
             hit->chosen = true;
     }

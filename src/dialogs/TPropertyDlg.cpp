@@ -4,7 +4,6 @@
 #include <QColor>
 #include <QColorDialog>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QFrame>
@@ -12,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringDecoder>
 #include <QTabWidget>
 #include <algorithm>
 #include <cmath>
@@ -65,9 +65,13 @@ const CategoryInfo& InfoOf(EventCategory category)
     return *std::find_if(table.begin(), table.end(), [&](const CategoryInfo& info) { return info.category == category; });
 }
 
+// File names on this system are normally UTF-8; a name copied over in the
+// Cyrillic code page still shows readably.
 QString DisplayName(const std::string& name)
 {
-    return QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
+    return utf8.hasError() ? platform::FromCp1251(name) : text;
 }
 
 // The dialog's face: the sans-serif with Cyrillic at the pixel height of the

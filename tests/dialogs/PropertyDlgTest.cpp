@@ -1,3 +1,4 @@
+#include <QColorDialog>
 #include <QLineEdit>
 #include <array>
 #include <optional>
@@ -200,6 +201,44 @@ TEST_F(PropertyDlgTest, CancelledPickerChangesNothing)
     });
     EXPECT_EQ(settings_, before);
     EXPECT_EQ(repaints, 0);
+}
+
+TEST_F(PropertyDlgTest, ColourPickerIsPresetAndItsChoiceKeepsTheByteOrder)
+{
+    WriteFileList("");
+    settings_.Color(EventCategory::Christ) = 0x4080FF; // orange: red FF, green 80, blue 40
+    QColor preset;
+    RunAnswered([&](TPropertyDlg& dlg) {
+        Child<QTabWidget>(dlg, "PageControl1")->setCurrentIndex(1);
+        QTimer picker;
+        picker.setSingleShot(true);
+        QObject::connect(&picker, &QTimer::timeout, [&] {
+            auto* colors = dlg.findChild<QColorDialog*>(QStringLiteral("ColorDialog1"));
+            ASSERT_NE(colors, nullptr);
+            preset = colors->currentColor();
+            colors->setCurrentColor(QColor(0x11, 0x22, 0x33));
+            colors->accept();
+        });
+        picker.start(0);
+        Click(dlg, "Panel8");
+        ClickCancel(dlg);
+    });
+    EXPECT_EQ(preset, QColor(0xFF, 0x80, 0x40));
+    EXPECT_EQ(settings_.Color(EventCategory::Christ), 0x332211u);
+}
+
+TEST_F(PropertyDlgTest, CodePageFileNamesShowReadablyAndMatchWithoutRegardToCase)
+{
+    const std::string lower = "\xEF\xF0\xE0\xE7\xE4.evd"; // "празд.evd" in code page 1251
+    AddEventFile(lower);
+    WriteFileList("\xCF\xD0\xC0\xC7\xC4.EVD\r\n"); // "ПРАЗД.EVD"
+    std::vector<std::string> shown;
+    RunAnswered([&](TPropertyDlg& dlg) {
+        shown = ShownFiles(dlg);
+        ClickOk(dlg);
+    });
+    EXPECT_EQ(shown, std::vector<std::string>{"+празд.evd"});
+    EXPECT_EQ(FileList(), lower + "\r\n");
 }
 
 TEST_F(PropertyDlgTest, PanelDrawsItsCaptionInTheCategoryColourOnTheGridBackground)

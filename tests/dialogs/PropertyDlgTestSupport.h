@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -42,11 +43,12 @@ protected:
         SetWriteFaultHook({});
     }
 
+    // Paths are bytes, as the program passes them on, whatever their encoding.
     static void WriteBytes(const std::string& path, const std::string& bytes)
     {
-        QFile file(QString::fromStdString(path));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        ASSERT_TRUE(out.is_open()) << path;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     static std::string ReadBytes(const std::string& path)
     {
