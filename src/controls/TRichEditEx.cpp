@@ -1,0 +1,183 @@
+#include "controls/TRichEditEx.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPalette>
+#include <QPagedPaintDevice>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
+#include <algorithm>
+
+namespace plevo {
+namespace {
+
+// The document keeps a paragraph separator between blocks; the rest of the
+// program sees '\n'.
+QString FromDocumentText(QString text)
+{
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+bool IsWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+bool StandsAsWord(const QString& text, qsizetype at, qsizetype length)
+{
+    if (at > 0 && IsWordChar(text.at(at - 1)))
+        return false;
+    const qsizetype end = at + length;
+    return end >= text.size() || !IsWordChar(text.at(end));
+}
+
+} // namespace
+
+TRichEditEx::TRichEditEx(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setWordWrapMode(QTextOption::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    KeepSelectionVisible();
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TRichEditEx::SelectionChange);
+    connect(this, &QPlainTextEdit::selectionChanged, this, &TRichEditEx::SelectionChange);
+}
+
+void TRichEditEx::KeepSelectionVisible()
+{
+    // A find dialog takes the focus while it walks the occurrences; the found
+    // text must still stand out, so the inactive selection looks like the active one.
+    QPalette pal = palette();
+    pal.setBrush(QPalette::Inactive, QPalette::Highlight, pal.brush(QPalette::Active, QPalette::Highlight));
+    pal.setBrush(QPalette::Inactive, QPalette::HighlightedText, pal.brush(QPalette::Active, QPalette::HighlightedText));
+    setPalette(pal);
+}
+
+QString TRichEditEx::Text() const
+{
+    return FromDocumentText(document()->toRawText());
+}
+
+void TRichEditEx::SetText(const QString& text)
+{
+    setPlainText(text);
+    document()->setModified(false);
+}
+
+void TRichEditEx::Clear()
+{
+    SetText(QString());
+}
+
+int TRichEditEx::TextLength() const
+{
+    return document()->characterCount() - 1;
+}
+
+bool TRichEditEx::Modified() const
+{
+    return document()->isModified();
+}
+
+void TRichEditEx::SetModified(bool modified)
+{
+    document()->setModified(modified);
+}
+
+int TRichEditEx::SelStart() const
+{
+    return textCursor().selectionStart();
+}
+
+int TRichEditEx::SelLength() const
+{
+    const QTextCursor cursor = textCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+void TRichEditEx::SetSelection(int start, int length)
+{
+    const int last = TextLength();
+    start = std::clamp(start, 0, last);
+    const int end = std::clamp(start + std::max(length, 0), start, last);
+    QTextCursor cursor(document());
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+QString TRichEditEx::SelText() const
+{
+    return FromDocumentText(textCursor().selectedText());
+}
+
+void TRichEditEx::ReplaceSelection(const QString& text)
+{
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text);
+    setTextCursor(cursor);
+}
+
+int TRichEditEx::LineFromChar(int position) const
+{
+    const QTextBlock block = document()->findBlock(std::clamp(position, 0, TextLength()));
+    return block.isValid() ? block.blockNumber() : 0;
+}
+
+int TRichEditEx::LineIndex(int line) const
+{
+    const QTextBlock block = document()->findBlockByNumber(line);
+    return block.isValid() ? block.position() : -1;
+}
+
+int TRichEditEx::FindText(const QString& what, int start, int length, SearchOptions options) const
+{
+    return FindIn(Text(), what, start, length, options);
+}
+
+int TRichEditEx::FindIn(const QString& text, const QString& what, int start, int length, SearchOptions options)
+{
+    if (what.isEmpty() || start < 0 || length <= 0)
+        return -1;
+    const qsizetype end = std::min<qsizetype>(text.size(), qsizetype(start) + length);
+    const Qt::CaseSensitivity cs = options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (qsizetype from = start; from + what.size() <= end;) {
+        const qsizetype at = text.indexOf(what, from, cs);
+        if (at < 0 || at + what.size() > end)
+            return -1;
+        if (!options.wholeWord || StandsAsWord(text, at, what.size()))
+            return int(at);
+        from = at + 1;
+    }
+    return -1;
+}
+
+void TRichEditEx::SetTextFont(const QFont& font)
+{
+    setFont(font);
+    document()->setDefaultFont(font);
+}
+
+void TRichEditEx::Print(QPagedPaintDevice& device) const
+{
+    // A document whose page is the printer's printable area, scaled to screen
+    // units: it flows the lines over the pages itself and, being paginated
+    // already, gets no page numbers added.
+    QTextDocument pages;
+    pages.setDefaultFont(font());
+    pages.setDocumentMargin(0);
+    QTextOption wrap = pages.defaultTextOption();
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    pages.setDefaultTextOption(wrap);
+    pages.setPlainText(Text());
+    const double sx = double(logicalDpiX()) / device.logicalDpiX();
+    const double sy = double(logicalDpiY()) / device.logicalDpiY();
+    pages.setPageSize(QSizeF(device.width() * sx, device.height() * sy));
+    pages.print(&device);
+}
+
+} // namespace plevo

@@ -1,0 +1,623 @@
+#include "dialogs/TevdEdit.h"
+
+#include "controls/TRichEditEx.h"
+#include "data/AtomicFile.h"
+#include "data/TextFile.h"
+#include "dialogs/EditorFontDialog.h"
+#include "dialogs/EditorIcons.h"
+#include "dialogs/FindDialog.h"
+#include "dialogs/ReplaceDialog.h"
+#include "platform/Help.h"
+#include "platform/MessageBoxes.h"
+#include "platform/QtText.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace plevo {
+namespace {
+
+const QString kCaption = QStringLiteral("evd Редактор");
+const QString kBoxTitle = QStringLiteral("Подтверждение");
+const QString kPrintTitle = QStringLiteral("evd Файл");
+const QStringList kFilters = {QStringLiteral("evd files (*.evd)"), QStringLiteral("All files (*)")};
+
+std::string PathBytes(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+bool WritableTarget(QWidget* parent, const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.exists() ? file.isWritable() : QFileInfo(file.absolutePath()).isWritable())
+        return true;
+    platform::ShowError(parent, QStringLiteral("Файл %1 защищен от записи. Выберите другой файл.").arg(QDir::toNativeSeparators(path)));
+    return false;
+}
+
+QString RealOpenFileName(QWidget* parent, const QString& folder)
+{
+    for (;;) {
+        QFileDialog dialog(parent, QStringLiteral("Открыть"), folder);
+        dialog.setObjectName(QStringLiteral("OpenDialog1"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters(kFilters);
+        dialog.setDefaultSuffix(QStringLiteral("evd"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        // A file the editor could not save back is refused here, not after the edits.
+        const QString path = dialog.selectedFiles().constFirst();
+        if (WritableTarget(parent, path) && QFileInfo(QFileInfo(path).absolutePath()).isWritable())
+            return path;
+    }
+}
+
+QString RealSaveFileName(QWidget* parent, const QString& folder, const QString& currentFile)
+{
+    for (;;) {
+        QFileDialog dialog(parent, QStringLiteral("Сохранить как"), folder);
+        dialog.setObjectName(QStringLiteral("SaveDialog1"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilters(kFilters);
+        dialog.setDefaultSuffix(QStringLiteral("evd"));
+        if (!currentFile.isEmpty())
+            dialog.selectFile(currentFile);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        const QString path = dialog.selectedFiles().constFirst();
+        if (WritableTarget(parent, path))
+            return path;
+    }
+}
+
+std::optional<QFont> RealChooseFont(QWidget* parent, const QFont& initial, const TevdEdit::ApplyFont& apply)
+{
+    EditorFontDialog dialog(initial, parent);
+    QObject::connect(&dialog, &EditorFontDialog::Apply, &dialog, [&apply](const QFont& font) { apply(font); });
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.SelectedFont();
+}
+
+bool RealSetupPrinter(QWidget* parent, QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("PrintDialog1"));
+    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QLabel* StatusPanel(QWidget* parent, const QString& name)
+{
+    auto* panel = new QLabel(QStringLiteral(" "), parent);
+    panel->setObjectName(name);
+    panel->setFixedWidth(50);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    return panel;
+}
+
+// The inserted texts of a Replace All that searching passes over.
+class FreshRanges {
+public:
+    bool Overlaps(qsizetype at, qsizetype length) const
+    {
+        return std::any_of(m_ranges.begin(), m_ranges.end(),
+                           [&](const auto& r) { return at < r.second && r.first < at + length; });
+    }
+
+    // [at, at + oldLength) became `newLength` characters long.
+    void Replaced(qsizetype at, qsizetype oldLength, qsizetype newLength, bool keep)
+    {
+        for (auto& r : m_ranges) {
+            if (r.first >= at + oldLength) {
+                r.first += newLength - oldLength;
+                r.second += newLength - oldLength;
+            }
+        }
+        if (keep)
+            m_ranges.emplace_back(at, at + newLength);
+    }
+
+private:
+    std::vector<std::pair<qsizetype, qsizetype>> m_ranges;
+};
+
+} // namespace
+
+TevdEdit::TevdEdit(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+    , GetOpenFileName(RealOpenFileName)
+    , GetSaveFileName(RealSaveFileName)
+    , ChooseFont(RealChooseFont)
+    , SetupPrinter(RealSetupPrinter)
+{
+    setObjectName(QStringLiteral("evdEdit"));
+    setWindowTitle(kCaption);
+    setWindowIcon(EditorIcons::Window());
+    platform::SetHelpContext(this, 50);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(8);
+    setFont(font);
+    m_fontDialogFont = font;
+
+    RichEdit1 = new TRichEditEx(this);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->SetTextFont(font);
+    setCentralWidget(RichEdit1);
+    connect(RichEdit1, &TRichEditEx::SelectionChange, this, &TevdEdit::RichEdit1SelectionChange);
+
+    CreateActions();
+    CreateMenu();
+    CreateToolBar();
+    CreateStatusBar();
+    CreateDialogs();
+
+    resize(544, 375);
+    setMinimumSize(250, 200);
+    RichEdit1->setFocus();
+    RichEdit1SelectionChange();
+}
+
+TevdEdit::~TevdEdit() = default;
+
+void TevdEdit::CreateActions()
+{
+    const auto action = [this](const char* name, const QString& text, const QKeySequence& shortcut,
+                               void (TevdEdit::*handler)()) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(shortcut);
+        a->setIconVisibleInMenu(false);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    m_new = action("New1", QStringLiteral("Новый"), QKeySequence(Qt::CTRL | Qt::Key_N), &TevdEdit::New1Click);
+    m_open = action("Open1", QStringLiteral("Открыть..."), QKeySequence(Qt::CTRL | Qt::Key_O), &TevdEdit::Button1Click);
+    m_save = action("Save1", QStringLiteral("Сохранить"), QKeySequence(Qt::CTRL | Qt::Key_S), &TevdEdit::Button2Click);
+    m_saveAs = action("SaveAs1", QStringLiteral("Сохранить как..."), {}, &TevdEdit::Button3Click);
+    m_font = action("Font1", QStringLiteral("Шрифт..."), {}, &TevdEdit::Button5Click);
+    m_print = action("Print1", QStringLiteral("Печать..."), QKeySequence(Qt::CTRL | Qt::Key_P), &TevdEdit::Button6Click);
+    m_exit = action("Exit1", QStringLiteral("Выход"), {}, &TevdEdit::Button4Click);
+    m_find = action("Find1", QStringLiteral("Найти..."), {}, &TevdEdit::Button8Click);
+    m_replace = action("Replace1", QStringLiteral("Заменить..."), {}, &TevdEdit::Button9Click);
+
+    m_open->setIcon(EditorIcons::OpenFile());
+    m_open->setToolTip(QStringLiteral("Открыть файл"));
+    m_save->setIcon(EditorIcons::SaveFile());
+    m_save->setToolTip(QStringLiteral("Сохранить файл"));
+    m_font->setIcon(EditorIcons::Font());
+    m_font->setToolTip(QStringLiteral("Изменить шрифт"));
+    m_print->setIcon(EditorIcons::Print());
+    m_print->setToolTip(QStringLiteral("Напечатать файл"));
+    m_find->setIcon(EditorIcons::Find());
+    m_find->setToolTip(QStringLiteral("Найти текст"));
+}
+
+void TevdEdit::CreateMenu()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
+    file->setObjectName(QStringLiteral("File1"));
+    file->addAction(m_new);
+    file->addAction(m_open);
+    file->addAction(m_save);
+    file->addAction(m_saveAs);
+    file->addAction(m_font);
+    file->addSeparator();
+    file->addAction(m_print);
+    file->addSeparator();
+    file->addAction(m_exit);
+
+    QMenu* search = menuBar()->addMenu(QStringLiteral("Поиск"));
+    search->setObjectName(QStringLiteral("Search1"));
+    search->addAction(m_find);
+    search->addAction(m_replace);
+}
+
+void TevdEdit::CreateToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("Панель"));
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setIconSize(QSize(16, 16));
+    m_toolBar->setFixedHeight(26);
+    m_toolBar->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 1px; }"
+                                            "QToolBar::separator { width: 8px; }"));
+    int number = 0;
+    const auto button = [this, &number](QAction* action) {
+        m_toolBar->addAction(action);
+        QWidget* widget = m_toolBar->widgetForAction(action);
+        widget->setObjectName(QStringLiteral("ToolButton%1").arg(++number));
+        widget->setFixedSize(23, 22);
+        if (auto* tool = qobject_cast<QToolButton*>(widget))
+            tool->setAutoRaise(true);
+    };
+    button(m_open);
+    button(m_save);
+    m_toolBar->addSeparator();
+    button(m_font);
+    m_toolBar->addSeparator();
+    button(m_print);
+    m_toolBar->addSeparator();
+    button(m_find);
+    m_toolBar->addSeparator();
+}
+
+void TevdEdit::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setFixedHeight(19);
+    m_linePanel = StatusPanel(bar, QStringLiteral("StatusLine"));
+    m_columnPanel = StatusPanel(bar, QStringLiteral("StatusColumn"));
+    m_sparePanel = StatusPanel(bar, QStringLiteral("StatusSpare"));
+    bar->addWidget(m_linePanel);
+    bar->addWidget(m_columnPanel);
+    bar->addWidget(m_sparePanel);
+}
+
+void TevdEdit::CreateDialogs()
+{
+    m_findDialog = new FindDialog(this);
+    connect(m_findDialog, &FindDialog::Find, this, [this] { FindDialog1Find(m_findDialog); });
+    m_replaceDialog = new ReplaceDialog(this);
+    connect(m_replaceDialog, &ReplaceDialog::Find, this, [this] { FindDialog1Find(m_replaceDialog); });
+    connect(m_replaceDialog, &ReplaceDialog::Replace, this, [this] { ReplaceDialog1Replace(m_replaceDialog); });
+}
+
+void TevdEdit::RunModal(const QString& datesDir)
+{
+    if (isVisible())
+        return;
+    m_openFolder = datesDir;
+    m_saveFolder = datesDir;
+    RichEdit1->Clear();
+    m_fileName.clear();
+    setWindowTitle(kCaption);
+
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+    RichEdit1->setFocus();
+
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    QPointer<TevdEdit> self(this);
+    loop.exec(QEventLoop::DialogExec);
+    if (self)
+        m_modalLoop = nullptr;
+}
+
+void TevdEdit::closeEvent(QCloseEvent* event)
+{
+    if (isVisible() && !FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    m_findDialog->hide();
+    m_replaceDialog->hide();
+    event->accept();
+}
+
+void TevdEdit::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    if (!event->spontaneous() && m_modalLoop)
+        m_modalLoop->quit();
+}
+
+bool TevdEdit::FormCloseQuery()
+{
+    const bool close = SaveChangesPrompt();
+    setWindowTitle(kCaption);
+    return close;
+}
+
+bool TevdEdit::SaveChangesPrompt()
+{
+    if (!RichEdit1->Modified())
+        return true;
+    const QString name = QFileInfo(m_fileName).fileName();
+    switch (platform::AskYesNoCancel(this, kBoxTitle, QStringLiteral("Файл ") + name + QStringLiteral(" изменен. Сохранить его?"))) {
+    case platform::BoxAnswer::Yes:
+        // A cancelled save dialog lets the command go on; a save that failed
+        // does not, or the text the user wanted kept would be thrown away.
+        return Save() != SaveOutcome::Failed;
+    case platform::BoxAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TevdEdit::New1Click()
+{
+    if (!SaveChangesPrompt())
+        return;
+    RichEdit1->Clear();
+    m_fileName.clear();
+    setWindowTitle(kCaption);
+}
+
+void TevdEdit::Button1Click()
+{
+    if (!SaveChangesPrompt())
+        return;
+    const QString path = GetOpenFileName(this, m_openFolder);
+    if (path.isEmpty())
+        return;
+    std::string bytes;
+    std::string error;
+    if (!ReadFileBytes(PathBytes(path), bytes, &error)) {
+        platform::ShowError(this, QString::fromUtf8(error.data(), qsizetype(error.size())));
+        return;
+    }
+    QString text = platform::FromCp1251(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    RichEdit1->SetText(text);
+    SetCaptionFor(path);
+    m_fileName = QFileInfo(path).absoluteFilePath();
+}
+
+void TevdEdit::Button2Click()
+{
+    Save();
+}
+
+void TevdEdit::Button3Click()
+{
+    SaveAs();
+}
+
+TevdEdit::SaveOutcome TevdEdit::Save()
+{
+    if (m_fileName.isEmpty())
+        return SaveAs();
+    if (!WriteTo(m_fileName))
+        return SaveOutcome::Failed;
+    RichEdit1->SetModified(false);
+    return SaveOutcome::Saved;
+}
+
+TevdEdit::SaveOutcome TevdEdit::SaveAs()
+{
+    const QString path = GetSaveFileName(this, m_saveFolder, m_fileName);
+    if (path.isEmpty())
+        return SaveOutcome::Cancelled;
+    m_fileName = QFileInfo(path).absoluteFilePath();
+    if (!WriteTo(m_fileName))
+        return SaveOutcome::Failed;
+    RichEdit1->SetModified(false);
+    SetCaptionFor(m_fileName);
+    return SaveOutcome::Saved;
+}
+
+bool TevdEdit::WriteTo(const QString& path)
+{
+    const QString text = RichEdit1->Text();
+    qsizetype bad = -1;
+    const std::optional<std::string> bytes = platform::ToCp1251(text, &bad);
+    if (!bytes) {
+        // Writing a "?" instead would lose the character for good; the user
+        // fixes the line and saves again.
+        const qsizetype line = text.left(bad).count(QLatin1Char('\n')) + 1;
+        const qsizetype width = text.at(bad).isHighSurrogate() && bad + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(bad, width);
+        platform::ShowError(this, QStringLiteral("Файл %1 не записан: строка %2 содержит символ «%3» (U+%4), "
+                                                 "которого нет в кодировке Windows-1251.")
+                                      .arg(QDir::toNativeSeparators(path))
+                                      .arg(line)
+                                      .arg(character)
+                                      .arg(character.toUcs4().value(0), 4, 16, QLatin1Char('0')));
+        return false;
+    }
+    std::string crlf;
+    crlf.reserve(bytes->size() + std::size_t(text.count(QLatin1Char('\n'))));
+    for (const char c : *bytes) {
+        if (c == '\n')
+            crlf += '\r';
+        crlf += c;
+    }
+    const WriteResult result = WriteFileAtomic(PathBytes(path), crlf);
+    if (!result) {
+        platform::ShowError(this, QString::fromUtf8(result.message.data(), qsizetype(result.message.size())));
+        return false;
+    }
+    return true;
+}
+
+void TevdEdit::Button5Click()
+{
+    const std::optional<QFont> chosen = ChooseFont(this, m_fontDialogFont, [this](const QFont& font) { FontDialog1Apply(font); });
+    if (!chosen)
+        return;
+    m_fontDialogFont = *chosen;
+    RichEdit1->SetTextFont(*chosen);
+}
+
+void TevdEdit::FontDialog1Apply(const QFont& font)
+{
+    m_fontDialogFont = font;
+    RichEdit1->SetTextFont(font);
+}
+
+void TevdEdit::Button6Click()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!SetupPrinter(this, printer))
+        return;
+    printer.setDocName(kPrintTitle);
+    RichEdit1->Print(printer);
+    if (printer.printerState() == QPrinter::Error)
+        platform::ShowError(this, QStringLiteral("Не удалось напечатать файл: принтер %1 недоступен.").arg(printer.printerName()));
+}
+
+void TevdEdit::Button4Click()
+{
+    close();
+}
+
+void TevdEdit::Button8Click()
+{
+    m_findDialog->show();
+    m_findDialog->raise();
+    m_findDialog->activateWindow();
+}
+
+void TevdEdit::Button9Click()
+{
+    m_replaceDialog->show();
+    m_replaceDialog->raise();
+    m_replaceDialog->activateWindow();
+}
+
+void TevdEdit::FindDialog1Find(QObject* sender)
+{
+    Search(sender);
+}
+
+bool TevdEdit::Search(QObject* sender)
+{
+    QString what;
+    TRichEditEx::SearchOptions options;
+    if (sender == m_findDialog) {
+        what = m_findDialog->FindText();
+        options.matchCase = m_findDialog->MatchCase();
+        options.wholeWord = m_findDialog->WholeWord();
+    } else if (sender == m_replaceDialog) {
+        what = m_replaceDialog->FindText();
+    }
+    if (what.isEmpty())
+        return false;
+    const int selLength = RichEdit1->SelLength();
+    const int start = selLength > 0 ? RichEdit1->SelStart() + selLength : 0;
+    const int at = RichEdit1->FindText(what, start, RichEdit1->TextLength(), options);
+    if (at < 0) {
+        ShowNotFound(what);
+        return false;
+    }
+    RichEdit1->SetSelection(at, int(what.size()));
+    return true;
+}
+
+void TevdEdit::ReplaceDialog1Replace(QObject* sender)
+{
+    if (sender != m_replaceDialog || m_replaceDialog->FindText().isEmpty())
+        return;
+    const QString findText = m_replaceDialog->FindText();
+    const QString replaceText = m_replaceDialog->ReplaceText();
+    if (m_replaceDialog->ReplaceAll()) {
+        ReplaceAllOccurrences(findText, replaceText);
+        return;
+    }
+    if (RichEdit1->SelText() != findText && !Search(sender))
+        return;
+    if (RichEdit1->SelLength() == 0)
+        return;
+    RichEdit1->ReplaceSelection(replaceText);
+}
+
+// Replace All: each pass replaces the selection when it is the find text and
+// otherwise the next occurrence, searching behind the selection or, with
+// nothing selected, from the start of the text. After a replacement nothing is
+// selected, so every later pass finds the first occurrence left in the text.
+// Where the replace text holds the find text itself (Иван -> Иванов), the
+// inserted texts are passed over, or the passes would never end; the same
+// guard steps in should a rewrite keep creating new occurrences.
+void TevdEdit::ReplaceAllOccurrences(const QString& findText, const QString& replaceText)
+{
+    const TRichEditEx::SearchOptions options; // letter case ignored, inside words too
+    const qsizetype findLength = findText.size();
+    QString text = RichEdit1->Text(); // kept equal to the control's text, pass by pass
+    const qsizetype startLength = text.size();
+    FreshRanges fresh;
+    bool skipFresh = replaceText.contains(findText, Qt::CaseInsensitive);
+    // Where the next pass may start: no occurrence outside the fresh ranges
+    // starts before it. -1 until a pass has found the first such occurrence.
+    qsizetype resume = -1;
+    qsizetype passes = 0;
+
+    QTextCursor group(RichEdit1->document());
+    group.beginEditBlock(); // one undo step for the whole command
+    for (;;) {
+        qsizetype at = -1;
+        bool leftmost = false; // no occurrence left of `at` outside the fresh ranges
+        if (RichEdit1->SelText() == findText) {
+            at = RichEdit1->SelStart();
+        } else {
+            const int selLength = RichEdit1->SelLength();
+            qsizetype from = selLength > 0 ? RichEdit1->SelStart() + selLength : std::max<qsizetype>(resume, 0);
+            leftmost = selLength == 0;
+            for (;;) {
+                at = TRichEditEx::FindIn(text, findText, int(from), int(text.size()), options);
+                if (at < 0 || !fresh.Overlaps(at, findLength))
+                    break;
+                from = at + 1;
+            }
+            if (at < 0) {
+                group.endEditBlock();
+                ShowNotFound(findText);
+                return;
+            }
+            RichEdit1->SetSelection(int(at), int(findLength));
+        }
+        RichEdit1->ReplaceSelection(replaceText);
+        text.replace(at, findLength, replaceText);
+        fresh.Replaced(at, findLength, replaceText.size(), skipFresh);
+        // Text before `at` is unchanged, so a new occurrence can begin at
+        // most findLength - 1 characters before it.
+        resume = leftmost ? std::max<qsizetype>(at - findLength + 1, 0) : 0;
+        ++passes;
+        if (passes > startLength + 1 || text.size() > 4 * startLength + (qsizetype(1) << 20))
+            skipFresh = true;
+    }
+}
+
+void TevdEdit::ShowNotFound(const QString& findText)
+{
+    platform::ShowConfirmOk(this, kBoxTitle, QStringLiteral("Строка \"") + findText + QStringLiteral("\" не найдена!"));
+}
+
+void TevdEdit::SetCaptionFor(const QString& path)
+{
+    setWindowTitle(kCaption + QStringLiteral(": ") + QFileInfo(path).fileName());
+}
+
+void TevdEdit::RichEdit1SelectionChange()
+{
+    const int position = RichEdit1->SelStart();
+    const int line = RichEdit1->LineFromChar(position);
+    const int column = position - RichEdit1->LineIndex(line);
+    m_linePanel->setText(QStringLiteral("Ст: %1").arg(line + 1));
+    m_columnPanel->setText(QStringLiteral("Кол: %1").arg(column + 1));
+}
+
+} // namespace plevo

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QFont>
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QEventLoop;
+class QLabel;
+class QPrinter;
+class QToolBar;
+
+namespace plevo {
+
+class FindDialog;
+class ReplaceDialog;
+class TRichEditEx;
+
+// The event-file editor: a plain-text editor of code page 1251 files with CR LF
+// line ends, with find and replace. Created once and shown modally, again and again.
+class TevdEdit : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TevdEdit(QWidget* parent = nullptr);
+    ~TevdEdit() override;
+
+    // Starts empty with no file, the open and save dialogs in `datesDir`, shows
+    // the window modally and returns when it has closed.
+    void RunModal(const QString& datesDir);
+
+    // Seams for what would block a test. Each defaults to the real dialog.
+    // The open and save dialogs give a full path, or an empty text when cancelled.
+    std::function<QString(QWidget* parent, const QString& folder)> GetOpenFileName;
+    std::function<QString(QWidget* parent, const QString& folder, const QString& currentFile)> GetSaveFileName;
+    // Runs the font dialog on `initial`; `apply` gives the text a font while the
+    // dialog stays open. Nothing when it is cancelled.
+    using ApplyFont = std::function<void(const QFont&)>;
+    std::function<std::optional<QFont>(QWidget* parent, const QFont& initial, const ApplyFont& apply)> ChooseFont;
+    // Lets the user choose and set up the printer; false when cancelled.
+    std::function<bool(QWidget* parent, QPrinter& printer)> SetupPrinter;
+
+    TRichEditEx* RichEdit() const { return RichEdit1; }
+    FindDialog* FindDialog1() const { return m_findDialog; }
+    ReplaceDialog* ReplaceDialog1() const { return m_replaceDialog; }
+    QString FileName() const { return m_fileName; }
+
+    // The commands, as the menu and the tool bar run them.
+    void New1Click();
+    void Button1Click(); // Open
+    void Button2Click(); // Save
+    void Button3Click(); // Save As
+    void Button5Click(); // Font
+    void FontDialog1Apply(const QFont& font);
+    void Button6Click(); // Print
+    void Button4Click(); // Exit
+    void Button8Click(); // Find
+    void Button9Click(); // Replace
+    void FindDialog1Find(QObject* sender);
+    void ReplaceDialog1Replace(QObject* sender);
+    void RichEdit1SelectionChange();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    enum class SaveOutcome { Saved, Cancelled, Failed };
+
+    void CreateActions();
+    void CreateMenu();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void CreateDialogs();
+
+    bool FormCloseQuery();
+    bool SaveChangesPrompt(); // false: the command stops
+    SaveOutcome Save();
+    SaveOutcome SaveAs();
+    bool WriteTo(const QString& path);
+    bool Search(QObject* sender);
+    void ReplaceAllOccurrences(const QString& findText, const QString& replaceText);
+    void ShowNotFound(const QString& findText);
+    void SetCaptionFor(const QString& path);
+
+    TRichEditEx* RichEdit1 = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QLabel* m_linePanel = nullptr;
+    QLabel* m_columnPanel = nullptr;
+    QLabel* m_sparePanel = nullptr;
+    FindDialog* m_findDialog = nullptr;
+    ReplaceDialog* m_replaceDialog = nullptr;
+
+    QAction* m_new = nullptr;
+    QAction* m_open = nullptr;
+    QAction* m_save = nullptr;
+    QAction* m_saveAs = nullptr;
+    QAction* m_font = nullptr;
+    QAction* m_print = nullptr;
+    QAction* m_exit = nullptr;
+    QAction* m_find = nullptr;
+    QAction* m_replace = nullptr;
+
+    QString m_fileName;
+    QString m_openFolder;
+    QString m_saveFolder;
+    QFont m_fontDialogFont; // the font the font dialog last gave
+    QEventLoop* m_modalLoop = nullptr;
+};
+
+} // namespace plevo
