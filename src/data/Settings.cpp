@@ -22,9 +22,13 @@ std::array<std::uint32_t, kCategoryCount> DisplaySettings::DefaultColors()
 
 DisplaySettings ReadSettings(const std::string& settingsPath)
 {
-    DisplaySettings s;
     // A file that cannot be read is as good as a missing one: the defaults.
-    const IniFile ini = IniFile::Load(settingsPath).value_or(IniFile());
+    return SettingsFromIni(IniFile::Load(settingsPath).value_or(IniFile()));
+}
+
+DisplaySettings SettingsFromIni(const IniFile& ini)
+{
+    DisplaySettings s;
     s.TimeShowHint = ini.ReadInteger(kOptions, "TimeShowHint", s.TimeShowHint);
     s.ShowFutureEvent = ini.ReadBool(kShowDates, "ShowFutureEvent", s.ShowFutureEvent);
     for (const CategoryInfo& info : Categories())
@@ -44,13 +48,18 @@ WriteResult WriteSettings(const std::string& settingsPath, const DisplaySettings
     std::optional<IniFile> ini = IniFile::Load(settingsPath, &error);
     if (!ini)
         return {false, error};
-    ini->WriteInteger(kOptions, "TimeShowHint", settings.TimeShowHint);
-    ini->WriteBool(kShowDates, "ShowFutureEvent", settings.ShowFutureEvent);
-    for (const CategoryInfo& info : Categories())
-        ini->WriteBool(kShowDates, info.showKey, settings.Show(info.category));
-    for (const CategoryInfo& info : Categories())
-        ini->WriteInteger(kColorDates, info.colorKey, static_cast<std::int32_t>(settings.Color(info.category)));
+    SettingsToIni(*ini, settings);
     return ini->Save(settingsPath);
+}
+
+void SettingsToIni(IniFile& ini, const DisplaySettings& settings)
+{
+    ini.WriteInteger(kOptions, "TimeShowHint", settings.TimeShowHint);
+    ini.WriteBool(kShowDates, "ShowFutureEvent", settings.ShowFutureEvent);
+    for (const CategoryInfo& info : Categories())
+        ini.WriteBool(kShowDates, info.showKey, settings.Show(info.category));
+    for (const CategoryInfo& info : Categories())
+        ini.WriteInteger(kColorDates, info.colorKey, static_cast<std::int32_t>(settings.Color(info.category)));
 }
 
 } // namespace plevo

@@ -9,6 +9,8 @@
 
 namespace plevo {
 
+class IniFile;
+
 // The user's display choices: read once at start-up, written back at exit.
 struct DisplaySettings {
     std::int32_t TimeShowHint = 5; // seconds
@@ -30,5 +32,9 @@ DisplaySettings ReadSettings(const std::string& settingsPath);
 
 // Writes all sixteen values, keeping every other section, key and comment.
 WriteResult WriteSettings(const std::string& settingsPath, const DisplaySettings& settings);
+
+// The sixteen values of a profile already in memory, and their writing into it.
+DisplaySettings SettingsFromIni(const IniFile& ini);
+void SettingsToIni(IniFile& ini, const DisplaySettings& settings);
 
 } // namespace plevo
