@@ -79,7 +79,7 @@ TEST(Settings, OtherSectionsKeysAndCommentsAreKeptInOrder)
     DataTempDir dir;
     const std::string original = "; settings of the calendar\r\n"
                                  "[Window]\r\n"
-                                 "Left=10\r\n"
+                                 "Left=10\n"
                                  "\r\n"
                                  "[showdates]\r\n"
                                  "; hide the church holidays\r\n"
@@ -133,7 +133,18 @@ TEST(Settings, OtherSectionsKeysAndCommentsAreKeptInOrder)
         "Users=4210816",
     };
     EXPECT_EQ(written.Lines(), expected);
-    EXPECT_EQ(DataTempDir::Read(path).find('\n'), DataTempDir::Read(path).find("\r\n") + 1);
+    // Every line, the kept ones included, ends in CR LF.
+    const std::string bytes = DataTempDir::Read(path);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r') {
+            EXPECT_EQ(bytes[i + 1], '\n') << i;
+        }
+        if (bytes[i] == '\n') {
+            EXPECT_EQ(bytes[i - 1], '\r') << i;
+        }
+    }
 }
 
 TEST(IniFile, ReadsValuesByTheProfileRules)
