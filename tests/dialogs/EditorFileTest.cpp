@@ -1,0 +1,354 @@
+#include "EditorTestSupport.h"
+
+#include "data/Cp1251.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+namespace plevo::test {
+namespace {
+
+const QString kPromptNoName = QStringLiteral("Файл  изменен. Сохранить его?");
+
+std::string Cp(const char* utf8)
+{
+    return cp1251::Lit(utf8);
+}
+
+class EditorFileTest : public EditorFixture {
+protected:
+    // An event file opened in the editor, cp1251 with CR LF.
+    QString OpenSample(const QString& name = QStringLiteral("base.evd"))
+    {
+        const QString path = DatesFile(name);
+        WriteBytes(path, sample);
+        Open(path);
+        return path;
+    }
+
+    void Type(const QString& text)
+    {
+        Text()->moveCursor(QTextCursor::End);
+        Text()->insertPlainText(text);
+    }
+
+    const std::string sample = Cp("9/5 !День Победы\r\n12/6 !День России\r\n1/9 #День знаний\r\n");
+};
+
+TEST_F(EditorFileTest, OpenLoadsTheFileAndNamesItInTheCaptionThenSaveWritesWithoutADialog)
+{
+    const QString path = OpenSample();
+    EXPECT_EQ(openFolders, QStringList{QString()}) << "no folder set before the first showing";
+    EXPECT_EQ(Text()->Text(), QStringLiteral("9/5 !День Победы\n12/6 !День России\n1/9 #День знаний\n"));
+    EXPECT_FALSE(Text()->Modified());
+    EXPECT_EQ(edit->windowTitle(), QStringLiteral("evd Редактор: base.evd"));
+    EXPECT_EQ(edit->FileName(), path);
+
+    Type(QStringLiteral("23/2 !День защитника Отечества"));
+    EXPECT_TRUE(Text()->Modified());
+    edit->Button2Click();
+    EXPECT_TRUE(saveFolders.isEmpty());
+    EXPECT_FALSE(Text()->Modified());
+    EXPECT_EQ(edit->windowTitle(), QStringLiteral("evd Редактор: base.evd"));
+    EXPECT_EQ(ReadBytes(path), sample + Cp("23/2 !День защитника Отечества"));
+}
+
+TEST_F(EditorFileTest, AnUnchangedFileIsWrittenBackByteForByte)
+{
+    // Every byte of the code page but the line ends, a no-break space, 0x98,
+    // a line ended by a lone LF and one by a lone CR become CR LF lines.
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r' && b != '\n')
+            all += char(b);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } const cases[] = {
+        {"every byte, final line break", all + "\r\n" + Cp("вторая") + "\r\n"},
+        {"no final line break", Cp("первая\r\nвторая")},
+        {"empty lines kept", "\r\n\r\nx\r\n\r\n"},
+        {"0x98 and no-break space", std::string("a\x98") + "\xA0" + "b\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = DatesFile(QStringLiteral("round.evd"));
+        WriteBytes(path, c.bytes);
+        Open(path);
+        EXPECT_FALSE(Text()->Modified());
+        edit->Button2Click();
+        EXPECT_EQ(ReadBytes(path), c.bytes);
+    }
+}
+
+TEST_F(EditorFileTest, EditingOneLineLeavesEveryOtherByteAsItWas)
+{
+    const std::string before = Cp("1/1 !Новый год\r\n7/1 &Рождество\xA0Христово\r\n") + "8/3 \x98 !Женский день\r\n";
+    const QString path = DatesFile(QStringLiteral("edit.evd"));
+    WriteBytes(path, before);
+    Open(path);
+    Text()->SetSelection(Text()->LineIndex(1) + 4, 1);
+    Text()->ReplaceSelection(QStringLiteral("!"));
+    EXPECT_TRUE(Text()->Modified());
+    edit->Button2Click();
+    std::string expected = before;
+    expected[expected.find('&')] = '!';
+    EXPECT_EQ(ReadBytes(path), expected);
+}
+
+TEST_F(EditorFileTest, LoneCrAndLoneLfEndLinesAndAreSavedAsCrLf)
+{
+    const QString path = DatesFile(QStringLiteral("mixed.evd"));
+    WriteBytes(path, "a\rb\nc\r\nd");
+    Open(path);
+    EXPECT_EQ(Text()->Text(), QStringLiteral("a\nb\nc\nd"));
+    EXPECT_EQ(Text()->LineFromChar(6), 3);
+    edit->Button2Click();
+    EXPECT_EQ(ReadBytes(path), "a\r\nb\r\nc\r\nd");
+}
+
+TEST_F(EditorFileTest, SaveAsNamesTheFileAndAFreshTextPromptsWithTwoSpaces)
+{
+    Type(QStringLiteral("31/12 !Новый год"));
+    answers = {platform::BoxAnswer::Yes};
+    savePaths.push_back(DatesFile(QStringLiteral("new.evd")));
+    edit->New1Click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kPromptNoName);
+    EXPECT_EQ(boxes[0].kind, platform::BoxKind::Question);
+    EXPECT_EQ(boxes[0].buttons, platform::BoxButtons::YesNoCancel);
+    EXPECT_EQ(ReadBytes(DatesFile(QStringLiteral("new.evd"))), Cp("31/12 !Новый год"));
+    // New went on after the save: empty, no file, plain caption.
+    EXPECT_TRUE(Text()->Text().isEmpty());
+    EXPECT_TRUE(edit->FileName().isEmpty());
+    EXPECT_EQ(edit->windowTitle(), QStringLiteral("evd Редактор"));
+}
+
+TEST_F(EditorFileTest, PromptNamesTheFileWithoutItsFolderAndSaveAsProposesTheCurrentFile)
+{
+    const QString path = OpenSample();
+    Type(QStringLiteral("x"));
+    answers = {platform::BoxAnswer::Cancel};
+    openPaths.push_back(DatesFile(QStringLiteral("other.evd")));
+    edit->Button1Click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Файл base.evd изменен. Сохранить его?"));
+    // Cancel stopped Open before its dialog: nothing changed.
+    EXPECT_EQ(openPaths.size(), 1u);
+    EXPECT_TRUE(Text()->Modified());
+    EXPECT_EQ(edit->FileName(), path);
+
+    savePaths.push_back(DatesFile(QStringLiteral("copy.evd")));
+    edit->Button3Click();
+    EXPECT_EQ(proposedNames, QStringList{path});
+    EXPECT_EQ(edit->windowTitle(), QStringLiteral("evd Редактор: copy.evd"));
+    EXPECT_EQ(edit->FileName(), DatesFile(QStringLiteral("copy.evd")));
+    EXPECT_EQ(ReadBytes(path), sample);
+}
+
+TEST_F(EditorFileTest, NoAtThePromptGoesOnWithoutSaving)
+{
+    const QString path = OpenSample();
+    Type(QStringLiteral("x"));
+    answers = {platform::BoxAnswer::No};
+    edit->New1Click();
+    EXPECT_TRUE(Text()->Text().isEmpty());
+    EXPECT_FALSE(Text()->Modified());
+    EXPECT_EQ(ReadBytes(path), sample);
+}
+
+TEST_F(EditorFileTest, CancelledOpenDialogKeepsTheText)
+{
+    OpenSample();
+    openPaths.push_back(QString());
+    edit->Button1Click();
+    EXPECT_EQ(edit->windowTitle(), QStringLiteral("evd Редактор: base.evd"));
+    EXPECT_FALSE(Text()->Text().isEmpty());
+}
+
+TEST_F(EditorFileTest, UnreadableFileIsReportedAndChangesNothing)
+{
+    const QString path = OpenSample();
+    Type(QStringLiteral("x"));
+    answers = {platform::BoxAnswer::No, platform::BoxAnswer::Ok, platform::BoxAnswer::No, platform::BoxAnswer::Ok};
+    for (const QString& bad : {DatesFile(QStringLiteral("missing.evd")), datesDir}) {
+        SCOPED_TRACE(bad.toStdString());
+        boxes.clear();
+        openPaths.push_back(bad);
+        edit->Button1Click();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1].kind, platform::BoxKind::Error);
+        EXPECT_TRUE(boxes[1].text.contains(bad)) << boxes[1].text.toStdString();
+        EXPECT_EQ(edit->FileName(), path);
+        EXPECT_EQ(edit->windowTitle(), QStringLiteral("evd Редактор: base.evd"));
+        EXPECT_TRUE(Text()->Modified());
+        EXPECT_TRUE(Text()->Text().endsWith(QLatin1Char('x')));
+    }
+}
+
+TEST_F(EditorFileTest, ASaveFailingHalfWayLeavesTheOldFileWholeAndTheTextModified)
+{
+    const QString path = OpenSample();
+    // Enough text for the writer to need several chunks.
+    QString lines;
+    for (int i = 0; i < 40000; ++i)
+        lines += QStringLiteral("%1/5 !Событие номер %2\n").arg(i % 28 + 1).arg(i);
+    Type(lines);
+    std::size_t failedAt = 0;
+    SetWriteFaultHook([&failedAt](std::size_t written) {
+        if (written == 0)
+            return true;
+        failedAt = written;
+        return false;
+    });
+    answers = {platform::BoxAnswer::Ok};
+    edit->Button2Click();
+    SetWriteFaultHook({});
+
+    EXPECT_GT(failedAt, 0u) << "the write should have failed after its first chunk";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, platform::BoxKind::Error);
+    EXPECT_TRUE(boxes[0].text.contains(path)) << boxes[0].text.toStdString();
+    EXPECT_EQ(ReadBytes(path), sample);
+    EXPECT_TRUE(Text()->Modified());
+    EXPECT_EQ(edit->windowTitle(), QStringLiteral("evd Редактор: base.evd"));
+    EXPECT_EQ(QDir(datesDir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("base.evd")})
+        << "no temporary file left behind";
+}
+
+TEST_F(EditorFileTest, SaveAsOntoAFolderReportsAndStillTakesTheName)
+{
+    Type(QStringLiteral("1/1 !Новый год"));
+    const QString folder = DatesFile(QStringLiteral("taken.evd"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    savePaths.push_back(folder);
+    answers = {platform::BoxAnswer::Ok};
+    edit->Button3Click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, platform::BoxKind::Error);
+    EXPECT_TRUE(boxes[0].text.contains(folder)) << boxes[0].text.toStdString();
+    EXPECT_TRUE(Text()->Modified());
+    EXPECT_EQ(edit->windowTitle(), QStringLiteral("evd Редактор"));
+    EXPECT_EQ(edit->FileName(), folder);
+}
+
+TEST_F(EditorFileTest, FailedSaveAtThePromptStopsTheCommandSoNothingIsLost)
+{
+    const QString path = OpenSample();
+    Type(QStringLiteral("дописано"));
+    SetWriteFaultHook([](std::size_t) { return false; });
+    answers = {platform::BoxAnswer::Yes, platform::BoxAnswer::Ok};
+    edit->New1Click();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].kind, platform::BoxKind::Error);
+    EXPECT_TRUE(Text()->Text().endsWith(QStringLiteral("дописано")));
+    EXPECT_EQ(edit->FileName(), path);
+    EXPECT_EQ(ReadBytes(path), sample);
+}
+
+TEST_F(EditorFileTest, TextOutsideTheCodePageIsNotWrittenAndTheLineIsNamed)
+{
+    const QString path = OpenSample();
+    Text()->SetSelection(Text()->LineIndex(2), 0);
+    Text()->ReplaceSelection(QStringLiteral("☺ "));
+    answers = {platform::BoxAnswer::Ok};
+    edit->Button2Click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, platform::BoxKind::Error);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("строка 3"))) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("☺")));
+    EXPECT_TRUE(boxes[0].text.contains(path));
+    EXPECT_EQ(ReadBytes(path), sample);
+    EXPECT_TRUE(Text()->Modified());
+}
+
+TEST_F(EditorFileTest, CancelAtTheCloseQueryKeepsTheWindowOpenAndSaveStillWritesToTheFile)
+{
+    const QString path = OpenSample();
+    bool stayedOpen = false;
+    RunShown([&] {
+        Open(path); // each showing starts empty; open within this one
+        Type(QStringLiteral("x"));
+        answers = {platform::BoxAnswer::Cancel};
+        edit->Button4Click();
+        stayedOpen = edit->isVisible();
+        EXPECT_EQ(edit->windowTitle(), QStringLiteral("evd Редактор"));
+        edit->Button2Click();
+        EXPECT_TRUE(saveFolders.isEmpty());
+        edit->close();
+    });
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_EQ(ReadBytes(path), sample + "x");
+}
+
+TEST_F(EditorFileTest, YesThenACancelledSaveAsStillEmptiesAndStillCloses)
+{
+    Type(QStringLiteral("потеряется"));
+    answers = {platform::BoxAnswer::Yes};
+    savePaths.push_back(QString());
+    edit->New1Click();
+    EXPECT_TRUE(Text()->Text().isEmpty());
+
+    RunShown([&] {
+        Type(QStringLiteral("тоже"));
+        answers = {platform::BoxAnswer::Yes};
+        savePaths.push_back(QString());
+        edit->close();
+    });
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_EQ(BoxesWithText(kPromptNoName), 2);
+}
+
+TEST_F(EditorFileTest, EachShowingStartsEmptyWithTheDialogsInTheDatesFolder)
+{
+    const QString path = OpenSample();
+    Type(QStringLiteral("x"));
+    edit->RichEdit()->SetModified(false);
+    RunShown([&] {
+        EXPECT_EQ(edit->windowTitle(), QStringLiteral("evd Редактор"));
+        EXPECT_TRUE(Text()->Text().isEmpty());
+        EXPECT_FALSE(Text()->Modified());
+        EXPECT_TRUE(edit->FileName().isEmpty());
+        EXPECT_EQ(edit->windowModality(), Qt::ApplicationModal);
+        Type(QStringLiteral("новое"));
+        savePaths.push_back(DatesFile(QStringLiteral("second.evd")));
+        edit->Button2Click(); // no current file: Save asks through Save As
+        openPaths.push_back(path);
+        edit->Button1Click();
+        edit->close();
+    });
+    EXPECT_EQ(saveFolders, QStringList{datesDir});
+    EXPECT_EQ(proposedNames, QStringList{QString()});
+    EXPECT_EQ(openFolders.last(), datesDir);
+    EXPECT_EQ(ReadBytes(DatesFile(QStringLiteral("second.evd"))), Cp("новое"));
+}
+
+TEST_F(EditorFileTest, FontApplyStaysAfterCancelAndTheDialogReopensOnIt)
+{
+    QFont applied(QStringLiteral("DejaVu Serif"));
+    applied.setPointSize(14);
+    QList<QFont> offered;
+    edit->ChooseFont = [&](QWidget*, const QFont& initial, const TevdEdit::ApplyFont& apply) -> std::optional<QFont> {
+        offered.push_back(initial);
+        if (offered.size() == 1) {
+            apply(applied);
+            return std::nullopt;
+        }
+        QFont chosen(QStringLiteral("DejaVu Sans Mono"));
+        chosen.setPointSize(24);
+        return chosen;
+    };
+    edit->Button5Click();
+    EXPECT_EQ(Text()->font().family(), applied.family());
+    EXPECT_EQ(Text()->font().pointSize(), 14);
+    edit->Button5Click();
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_EQ(offered[0].pointSize(), 8);
+    EXPECT_EQ(offered[1].family(), applied.family());
+    EXPECT_EQ(Text()->font().family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(Text()->font().pointSize(), 24);
+}
+
+} // namespace
+} // namespace plevo::test

@@ -1,0 +1,206 @@
+#include "EditorTestSupport.h"
+
+#include "dialogs/EditorIcons.h"
+#include "platform/Help.h"
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace plevo::test {
+namespace {
+
+using EditorWindowTest = EditorFixture;
+
+TEST_F(EditorWindowTest, WindowIsResizableWithCloseAndMaximiseButOnlyThose)
+{
+    EXPECT_EQ(edit->windowTitle(), QStringLiteral("evd Редактор"));
+    EXPECT_EQ(edit->size(), QSize(544, 375));
+    EXPECT_EQ(edit->minimumSize(), QSize(250, 200));
+    const Qt::WindowFlags flags = edit->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(platform::HelpContextOf(edit.get()), 50);
+    EXPECT_FALSE(edit->windowIcon().isNull());
+}
+
+TEST_F(EditorWindowTest, MenusHoldTheItemsShortcutsAndSeparatorsInOrder)
+{
+    struct Item {
+        const char* text; // nullptr: a separator
+        QKeySequence shortcut;
+    };
+    const std::vector<std::pair<QString, std::vector<Item>>> expected = {
+        {QStringLiteral("Файл"),
+         {{"Новый", QKeySequence(Qt::CTRL | Qt::Key_N)},
+          {"Открыть...", QKeySequence(Qt::CTRL | Qt::Key_O)},
+          {"Сохранить", QKeySequence(Qt::CTRL | Qt::Key_S)},
+          {"Сохранить как...", {}},
+          {"Шрифт...", {}},
+          {nullptr, {}},
+          {"Печать...", QKeySequence(Qt::CTRL | Qt::Key_P)},
+          {nullptr, {}},
+          {"Выход", {}}}},
+        {QStringLiteral("Поиск"), {{"Найти...", {}}, {"Заменить...", {}}}},
+    };
+    const QList<QAction*> menus = edit->menuBar()->actions();
+    ASSERT_EQ(menus.size(), qsizetype(expected.size()));
+    for (std::size_t m = 0; m < expected.size(); ++m) {
+        SCOPED_TRACE(expected[m].first.toStdString());
+        EXPECT_EQ(menus[qsizetype(m)]->text(), expected[m].first);
+        const QList<QAction*> items = menus[qsizetype(m)]->menu()->actions();
+        ASSERT_EQ(items.size(), qsizetype(expected[m].second.size()));
+        for (std::size_t i = 0; i < expected[m].second.size(); ++i) {
+            const Item& want = expected[m].second[i];
+            QAction* got = items[qsizetype(i)];
+            if (!want.text) {
+                EXPECT_TRUE(got->isSeparator()) << "item " << i;
+                continue;
+            }
+            EXPECT_EQ(got->text(), QString::fromUtf8(want.text));
+            EXPECT_EQ(got->shortcut(), want.shortcut) << want.text;
+        }
+    }
+}
+
+TEST_F(EditorWindowTest, ToolBarHasFiveFlatButtonsWithHintsAndSeparators)
+{
+    auto* bar = edit->findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->height(), 26);
+    // Each button, then whether a separator follows it.
+    const std::vector<std::pair<QString, bool>> expected = {
+        {QStringLiteral("Открыть файл"), false}, {QStringLiteral("Сохранить файл"), true},
+        {QStringLiteral("Изменить шрифт"), true}, {QStringLiteral("Напечатать файл"), true},
+        {QStringLiteral("Найти текст"), true}};
+    const QList<QAction*> actions = bar->actions();
+    qsizetype at = 0;
+    for (const auto& [hint, separatorAfter] : expected) {
+        ASSERT_LT(at, actions.size());
+        QAction* action = actions[at++];
+        EXPECT_EQ(action->toolTip(), hint);
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        ASSERT_NE(button, nullptr) << hint.toStdString();
+        EXPECT_TRUE(button->autoRaise());
+        EXPECT_EQ(button->size(), QSize(23, 22));
+        EXPECT_EQ(bar->iconSize(), QSize(16, 16));
+        if (separatorAfter) {
+            ASSERT_LT(at, actions.size());
+            EXPECT_TRUE(actions[at++]->isSeparator()) << "after " << hint.toStdString();
+        }
+    }
+    EXPECT_EQ(at, actions.size());
+}
+
+TEST_F(EditorWindowTest, ToolButtonsRunTheMenuCommands)
+{
+    auto* bar = edit->findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+    ASSERT_NE(bar, nullptr);
+    const QList<QAction*> fileItems = edit->menuBar()->actions().at(0)->menu()->actions();
+    const QList<QAction*> searchItems = edit->menuBar()->actions().at(1)->menu()->actions();
+    // The tool buttons are the menu items themselves: one handler each.
+    EXPECT_EQ(bar->actions().at(0), fileItems.at(1)); // Open
+    EXPECT_EQ(bar->actions().at(1), fileItems.at(2)); // Save
+    EXPECT_EQ(bar->actions().at(3), fileItems.at(4)); // Font
+    EXPECT_EQ(bar->actions().at(5), fileItems.at(6)); // Print
+    EXPECT_EQ(bar->actions().at(7), searchItems.at(0)); // Find
+
+    savePaths.push_back(QString()); // Save of an unnamed text asks for a name
+    QTest::mouseClick(bar->widgetForAction(bar->actions().at(1)), Qt::LeftButton);
+    EXPECT_EQ(saveFolders.size(), 1);
+}
+
+TEST_F(EditorWindowTest, TextControlIsPlainUnwrappedWithBothScrollBars)
+{
+    TRichEditEx* text = Text();
+    EXPECT_EQ(text->objectName(), QStringLiteral("RichEdit1"));
+    EXPECT_EQ(text->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_FALSE(text->OnLangChange);
+    // The selection keeps its colour when a find dialog takes the focus.
+    const QPalette pal = text->palette();
+    EXPECT_EQ(pal.color(QPalette::Inactive, QPalette::Highlight), pal.color(QPalette::Active, QPalette::Highlight));
+    EXPECT_EQ(pal.color(QPalette::Inactive, QPalette::HighlightedText),
+              pal.color(QPalette::Active, QPalette::HighlightedText));
+}
+
+class StatusBarTest : public EditorFixture {
+protected:
+    QString Panel(const char* name) const
+    {
+        auto* label = edit->statusBar()->findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("<missing>");
+    }
+};
+
+TEST_F(StatusBarTest, StartsAtLineOneColumnOneWithASpaceInTheThirdPanel)
+{
+    EXPECT_EQ(Panel("StatusLine"), QStringLiteral("Ст: 1"));
+    EXPECT_EQ(Panel("StatusColumn"), QStringLiteral("Кол: 1"));
+    EXPECT_EQ(Panel("StatusSpare"), QStringLiteral(" "));
+    for (const char* name : {"StatusLine", "StatusColumn", "StatusSpare"})
+        EXPECT_EQ(edit->statusBar()->findChild<QLabel*>(QString::fromLatin1(name))->width(), 50) << name;
+}
+
+TEST_F(StatusBarTest, FollowsCaretAndSelectionStart)
+{
+    Text()->SetText(QStringLiteral("первая\nвторая строка\n\nчетвёртая"));
+    struct Case {
+        const char* name;
+        int start;
+        int length;
+        const char* line;
+        const char* column;
+    } const cases[] = {
+        {"caret at the very start", 0, 0, "Ст: 1", "Кол: 1"},
+        {"caret at the end of line 1", 6, 0, "Ст: 1", "Кол: 7"},
+        {"caret at the start of line 2", 7, 0, "Ст: 2", "Кол: 1"},
+        {"caret inside line 2", 13, 0, "Ст: 2", "Кол: 7"},
+        {"empty line 3", 21, 0, "Ст: 3", "Кол: 1"},
+        {"selection counts from its start", 9, 12, "Ст: 2", "Кол: 3"},
+        {"end of the text", 31, 0, "Ст: 4", "Кол: 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Text()->SetSelection(c.start, c.length);
+        EXPECT_EQ(Panel("StatusLine"), QString::fromUtf8(c.line));
+        EXPECT_EQ(Panel("StatusColumn"), QString::fromUtf8(c.column));
+    }
+    // Typing moves the caret and the panels with it.
+    Text()->SetSelection(0, 0);
+    QTest::keyClick(Text(), Qt::Key_Down);
+    QTest::keyClick(Text(), Qt::Key_End);
+    EXPECT_EQ(Panel("StatusLine"), QStringLiteral("Ст: 2"));
+    EXPECT_EQ(Panel("StatusColumn"), QStringLiteral("Кол: 14"));
+}
+
+TEST(EditorIconsTest, PicturesAreDrawnAndTheWindowIconHoldsAYellowPencil)
+{
+    for (const QIcon& icon : {EditorIcons::OpenFile(), EditorIcons::SaveFile(), EditorIcons::Font(),
+                              EditorIcons::Print(), EditorIcons::Find()}) {
+        const QImage image = icon.pixmap(16, 16).toImage();
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                drawn += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+        EXPECT_GT(drawn, 30);
+    }
+    const QImage window = EditorIcons::Window().pixmap(32, 32).toImage();
+    EXPECT_EQ(window.size(), QSize(32, 32));
+    int yellow = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            yellow += window.pixel(x, y) == qRgb(255, 255, 0) ? 1 : 0;
+    EXPECT_GT(yellow, 10);
+}
+
+} // namespace
+} // namespace plevo::test
