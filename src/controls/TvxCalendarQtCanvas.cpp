@@ -69,11 +69,12 @@ void TvxCalendarQtCanvas::Ellipse(const CalendarRect& rect)
     touched_ += QRect(rect.Left, rect.Top, rect.Width(), rect.Height());
     if (!painter_)
         return;
-    // The stroke stays inside the rectangle, as a classic ellipse does.
+    // The stroke stays inside the rectangle, as a classic ellipse does. No antialiasing:
+    // the today ring is drawn again over itself after every move and must not darken.
     const qreal half = penWidth_ / 2.0;
     const QRectF shape(rect.Left + half, rect.Top + half, rect.Width() - penWidth_, rect.Height() - penWidth_);
     painter_->save();
-    painter_->setRenderHint(QPainter::Antialiasing, true);
+    painter_->setRenderHint(QPainter::Antialiasing, false);
     QPen pen(Resolve(penColor_));
     pen.setWidth(penWidth_);
     painter_->setPen(pen);
