@@ -94,8 +94,8 @@ TPropertyDlg::TPropertyDlg(QWidget* parent)
     setFont(DialogFont());
     platform::SetHelpContext(this, 70);
 
-    // The layout is drawn for a font narrower than ours: everything grows in
-    // step with the widest caption so that no text is cut.
+    // The positions were laid out for a narrower dialog font: everything grows
+    // in step with the caption that has the least room, so that no text is cut.
     const int captionWidth = QFontMetrics(font()).horizontalAdvance(QStringLiteral("Время показа подсказок, сек"));
     scale_ = std::max(1.0, captionWidth / 150.0);
 
