@@ -1,0 +1,86 @@
+#include "controls/EventGridLook.h"
+
+#include "controls/TPlevoStringGrid1.h"
+#include "data/EventLine.h"
+#include "data/Settings.h"
+#include "platform/QtText.h"
+
+#include <QColor>
+#include <QPainter>
+
+namespace plevo {
+
+EventGridLook::EventGridLook(GridColumns columns, const DisplaySettings* settings)
+    : columns_(std::move(columns))
+    , settings_(settings)
+{
+}
+
+void EventGridLook::Attach(TPlevoStringGrid1& grid)
+{
+    grid_ = &grid;
+    grid.OnDrawCell = [this](QPainter& painter, int col, int row, QRect rect) { DrawCell(painter, col, row, rect); };
+    grid.OnMouseMove = [this](QPoint pos) { MouseMove(pos); };
+    grid.OnSelectCell = &EventGridLook::SelectCell;
+}
+
+QColor EventGridLook::RowColor(int row) const
+{
+    // The marker cell is compared as a whole text: only a single marker
+    // character names a category; anything else, the empty text included, is black.
+    const std::string& marker = grid_->Table().Cell(columns_.marker, row);
+    if (settings_ && marker.size() == 1) {
+        if (const auto category = CategoryOfMarker(marker.front()))
+            return ColorFromBgr(settings_->Color(*category));
+    }
+    return Qt::black;
+}
+
+void EventGridLook::DrawCell(QPainter& painter, int col, int row, QRect rect) const
+{
+    if (!grid_ || row < grid_->Table().FixedRows())
+        return;
+    if (static_cast<std::size_t>(col) < columns_.widths.size() && columns_.widths[static_cast<std::size_t>(col)] == 0)
+        return;
+
+    const QColor fill = ColorFromBgr(TPlevoStringGrid1::kBackgroundBgr);
+    painter.fillRect(rect, fill);
+
+    painter.setPen(RowColor(row));
+    painter.setBackground(fill);
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    const QString text = platform::FromCp1251(grid_->Table().Cell(col, row));
+    const QFontMetrics metrics = painter.fontMetrics();
+    // A text wider than its cell starts left of it: the halving truncates toward zero.
+    const int left = col == columns_.description
+        ? rect.left() + 4
+        : rect.left() + (rect.width() - metrics.horizontalAdvance(text)) / 2;
+    painter.drawText(QPoint(left, rect.top() + metrics.ascent()), text);
+    painter.setBackgroundMode(Qt::TransparentMode);
+}
+
+void EventGridLook::MouseMove(QPoint pos)
+{
+    if (!grid_)
+        return;
+    const std::pair<int, int> cell = grid_->CellAt(pos);
+    if (cell == lastHintCell_)
+        return;
+    lastHintCell_ = cell;
+    const auto [col, row] = cell;
+    if (col == -1 || row == -1)
+        return;
+    grid_->HideHint();
+    const GridTable& table = grid_->Table();
+    QString hint = platform::FromCp1251(table.Cell(columns_.description, row) + table.Cell(columns_.comment, row));
+    // A comment begins with a line break; the hint window breaks lines at LF.
+    hint.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    grid_->setToolTip(hint);
+}
+
+void EventGridLook::SelectCell(int, int, bool& canSelect)
+{
+    canSelect = false;
+}
+
+} // namespace plevo
