@@ -129,6 +129,14 @@ void ShowHelp(int context)
     }
     if (!state.viewer)
         state.viewer = new HelpViewer;
+    // Over a modal dialog (the settings, the editor) every other window is
+    // blocked; the help window then belongs to the dialog so it can be read
+    // and scrolled.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == state.viewer)
+        modal = nullptr;
+    if (state.viewer->parentWidget() != modal)
+        state.viewer->setParent(modal, Qt::Window);
     if (!state.viewer->ShowContext(state.path, context)) {
         ShowError(QApplication::activeWindow(),
                   QStringLiteral("Не удалось открыть файл справки:\n%1").arg(QDir::toNativeSeparators(state.path)));

@@ -4,6 +4,8 @@
 #include "platform/QtText.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -137,6 +139,35 @@ TEST_F(HelpViewerTest, TheHelpWindowOpensAtTheAnchorAndIsReused)
     EXPECT_EQ(count, 1);
     EXPECT_LT(browser->verticalScrollBar()->value(), scrolledTo90);
     EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(HelpViewerTest, OverAModalDialogTheHelpWindowBelongsToTheDialog)
+{
+    WriteHelp(LongHelpPage());
+    QDialog dialog;
+    HelpViewer* duringDialog = nullptr;
+    QWidget* ownerDuringDialog = nullptr;
+    QTimer::singleShot(0, &dialog, [&] {
+        ShowHelp(90);
+        duringDialog = FindViewer();
+        if (!duringDialog) {
+            for (QWidget* w : dialog.findChildren<QWidget*>()) {
+                if (auto* viewer = dynamic_cast<HelpViewer*>(w))
+                    duringDialog = viewer;
+            }
+        }
+        ownerDuringDialog = duringDialog ? duringDialog->parentWidget() : nullptr;
+        dialog.reject();
+    });
+    dialog.exec();
+
+    ASSERT_NE(duringDialog, nullptr);
+    EXPECT_EQ(ownerDuringDialog, &dialog) << "a window outside the modal dialog could not be used";
+    EXPECT_TRUE(duringDialog->isWindow());
+
+    ShowHelp(10);
+    EXPECT_EQ(duringDialog->parentWidget(), nullptr) << "without a dialog it stands on its own again";
+    EXPECT_TRUE(duringDialog->isVisible());
 }
 
 TEST_F(HelpViewerTest, AHelpFileInTheDataCodePageReadsAsCyrillic)
