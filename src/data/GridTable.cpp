@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "data/Cp1251.h"
@@ -76,48 +77,103 @@ void GridTable::ReverseRows()
     }
 }
 
-int GridTable::CompareTexts(const std::string& a, const std::string& b, bool caseSensitive)
+int GridTable::CompareTexts(std::string_view a, std::string_view b, bool caseSensitive)
 {
     const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t k = 0; k < n; ++k) {
-        unsigned ca = static_cast<unsigned char>(a[k]);
-        unsigned cb = static_cast<unsigned char>(b[k]);
-        if (!caseSensitive) {
+    if (caseSensitive) {
+        if (const int c = n ? std::memcmp(a.data(), b.data(), n) : 0)
+            return c < 0 ? -1 : 1;
+    } else {
+        for (std::size_t k = 0; k < n; ++k) {
+            unsigned ca = static_cast<unsigned char>(a[k]);
+            unsigned cb = static_cast<unsigned char>(b[k]);
+            if (ca == cb)
+                continue;
             if (ca >= 0x61 && ca <= 0x7A)
                 ca -= 0x20;
             if (cb >= 0x61 && cb <= 0x7A)
                 cb -= 0x20;
+            if (ca != cb)
+                return ca < cb ? -1 : 1;
         }
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
     }
     if (a.size() == b.size())
         return 0;
     return a.size() < b.size() ? -1 : 1;
 }
 
+namespace {
+
+// Byte k of the text in the bits 63-8k of its word, so that comparing two
+// prefixes as numbers compares their first sixteen bytes as unsigned bytes. A
+// shorter text is padded with 0, which ties only with a real 0 byte; then the
+// lengths or the rest of the texts decide.
+void SetKeyPrefix(std::string_view key, bool caseSensitive, std::uint64_t& high, std::uint64_t& low)
+{
+    high = 0;
+    low = 0;
+    const std::size_t n = std::min<std::size_t>(key.size(), 16);
+    for (std::size_t k = 0; k < n; ++k) {
+        unsigned c = static_cast<unsigned char>(key[k]);
+        if (!caseSensitive && c >= 0x61 && c <= 0x7A)
+            c -= 0x20;
+        if (k < 8)
+            high |= static_cast<std::uint64_t>(c) << (56 - 8 * k);
+        else
+            low |= static_cast<std::uint64_t>(c) << (56 - 8 * (k - 8));
+    }
+}
+
+} // namespace
+
+int GridTable::CompareEntries(const SortEntry& a, const SortEntry& b) const
+{
+    if (a.high != b.high)
+        return a.high < b.high ? -1 : 1;
+    if (a.low != b.low)
+        return a.low < b.low ? -1 : 1;
+    if (a.key.size() > 16 && b.key.size() > 16)
+        return CompareTexts(a.key.substr(16), b.key.substr(16), CaseSensitive);
+    // Equal over the shorter text: the shorter sorts first.
+    if (a.key.size() == b.key.size())
+        return 0;
+    return a.key.size() < b.key.size() ? -1 : 1;
+}
+
 void GridTable::SortByColumn(int column, bool ascending)
 {
     SortColumn = column;
-    struct HookGuard {
-        const SortHooks& hooks;
-        ~HookGuard()
+    struct Guard {
+        GridTable& grid;
+        ~Guard()
         {
-            if (hooks.end)
-                hooks.end();
+            grid.sortEntries_.clear();
+            if (grid.Hooks.end)
+                grid.Hooks.end();
         }
-    } guard{Hooks};
+    } guard{*this};
     if (Hooks.begin)
         Hooks.begin();
 
     if (rowCount_ - fixedRows_ < 1)
         return;
+    const bool hasColumn = column >= 0 && column < ColCount();
+    sortEntries_.resize(static_cast<std::size_t>(rowCount_));
+    for (int row = 0; row < rowCount_; ++row) {
+        const std::string_view key = hasColumn ? std::string_view(Cell(column, row)) : std::string_view();
+        SortEntry& entry = sortEntries_[static_cast<std::size_t>(row)];
+        SetKeyPrefix(key, CaseSensitive, entry.high, entry.low);
+        entry.key = key;
+        entry.row = row;
+    }
     QuickSortRows(fixedRows_, rowCount_ - 1);
+    if (!ascending)
+        std::reverse(sortEntries_.begin() + fixedRows_, sortEntries_.end());
+    MoveRowsToOrder();
     if (ascending) {
         if (OnSortedAsc)
             OnSortedAsc(*this);
     } else {
-        ReverseRows();
         if (OnSortedDesc)
             OnSortedDesc(*this);
     }
@@ -125,13 +181,8 @@ void GridTable::SortByColumn(int column, bool ascending)
 
 void GridTable::QuickSortRows(int first, int last)
 {
-    const std::vector<std::string>* keys =
-        SortColumn >= 0 && SortColumn < ColCount() ? &columns_[static_cast<std::size_t>(SortColumn)] : nullptr;
-    const auto key = [keys](int row) -> const std::string& {
-        return keys ? (*keys)[static_cast<std::size_t>(row)] : EmptyText();
-    };
-    const bool caseSensitive = CaseSensitive;
-
+    std::vector<SortEntry>& rows = sortEntries_;
+    const auto at = [&rows](int i) -> SortEntry& { return rows[static_cast<std::size_t>(i)]; };
     int L = first;
     const int R = last;
     int I;
@@ -139,16 +190,18 @@ void GridTable::QuickSortRows(int first, int last)
     do {
         I = L;
         J = R;
+        // The pivot's text stays put (only entries move), so a view of it is
+        // as good as a copy taken for the pass.
         const auto middle = static_cast<int>((static_cast<std::uint32_t>(L) + static_cast<std::uint32_t>(R)) >> 1);
-        const std::string P = key(middle);
+        const SortEntry P = at(middle);
         do {
-            while (CompareTexts(key(I), P, caseSensitive) < 0)
+            while (CompareEntries(at(I), P) < 0)
                 ++I;
-            while (CompareTexts(key(J), P, caseSensitive) > 0)
+            while (CompareEntries(at(J), P) > 0)
                 --J;
             if (I <= J) {
                 if (I != J)
-                    ExchangeRows(I, J);
+                    std::swap(at(I), at(J));
                 ++I;
                 --J;
             }
@@ -157,6 +210,33 @@ void GridTable::QuickSortRows(int first, int last)
             QuickSortRows(L, J);
         L = I;
     } while (I < R);
+}
+
+void GridTable::MoveRowsToOrder()
+{
+    // Row r takes the cells of row sortEntries_[r].row: each cycle of that
+    // permutation is walked once per column, moving every text once.
+    const std::size_t n = sortEntries_.size();
+    for (int col = fixedCols_; col < ColCount(); ++col) {
+        auto& cells = columns_[static_cast<std::size_t>(col)];
+        moved_.assign(n, 0);
+        for (std::size_t start = 0; start < n; ++start) {
+            if (moved_[start] || static_cast<std::size_t>(sortEntries_[start].row) == start)
+                continue;
+            std::string first = std::move(cells[start]);
+            std::size_t to = start;
+            for (;;) {
+                moved_[to] = 1;
+                const auto from = static_cast<std::size_t>(sortEntries_[to].row);
+                if (from == start) {
+                    cells[to] = std::move(first);
+                    break;
+                }
+                cells[to] = std::move(cells[from]);
+                to = from;
+            }
+        }
+    }
 }
 
 const GridColumns& DayGridColumns()

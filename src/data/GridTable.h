@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plevo {
@@ -51,10 +53,23 @@ public:
 
     // Byte comparison of two sort texts under `caseSensitive`: negative when
     // `a` sorts first, 0 when equal, positive when `b` sorts first.
-    static int CompareTexts(const std::string& a, const std::string& b, bool caseSensitive);
+    static int CompareTexts(std::string_view a, std::string_view b, bool caseSensitive);
 
 private:
+    // The sort runs its exchanges on a list of (key, row) entries and moves
+    // the cells to their places once at the end: the same order as exchanging
+    // the rows themselves, without shuffling every column at every step.
+    struct SortEntry {
+        std::uint64_t high, low; // the first 16 bytes, folded, big-endian: sort keys fit
+        std::string_view key;
+        int row;
+    };
+    int CompareEntries(const SortEntry& a, const SortEntry& b) const;
     void QuickSortRows(int first, int last);
+    void MoveRowsToOrder();
+
+    std::vector<SortEntry> sortEntries_; // kept between sorts so that a re-sort allocates nothing
+    std::vector<char> moved_;
 
     std::vector<std::vector<std::string>> columns_; // one list of cells per column
     int rowCount_ = 0;

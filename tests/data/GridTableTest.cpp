@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -78,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true, "cdbea"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(GridSortOrderNote, DescendingIsTheAscendingResultReversed)
+TEST(GridSortRules, DescendingIsTheAscendingResultReversed)
 {
     const std::vector<std::pair<std::string, std::string>> rows{
         {"a", "k"}, {"b", "k"}, {"c", "j"}, {"d", "k"}, {"e", "j"}, {"f", "k"}};
@@ -89,6 +91,59 @@ TEST(GridSortOrderNote, DescendingIsTheAscendingResultReversed)
     std::string reversed = Names(up);
     reversed.assign(reversed.rbegin(), reversed.rend());
     EXPECT_EQ(Names(down), reversed);
+}
+
+// The sort as it runs directly on the rows, exchange by exchange, to check the
+// table's own sort against on many tied keys.
+void ReferenceQuickSort(GridTable& grid, int column, int L, int R)
+{
+    int I;
+    int J;
+    do {
+        I = L;
+        J = R;
+        const std::string P = grid.Cell(column, static_cast<int>((unsigned(L) + unsigned(R)) >> 1));
+        do {
+            while (GridTable::CompareTexts(grid.Cell(column, I), P, grid.CaseSensitive) < 0)
+                ++I;
+            while (GridTable::CompareTexts(grid.Cell(column, J), P, grid.CaseSensitive) > 0)
+                --J;
+            if (I <= J) {
+                if (I != J)
+                    grid.ExchangeRows(I, J);
+                ++I;
+                --J;
+            }
+        } while (I <= J);
+        if (L < J)
+            ReferenceQuickSort(grid, column, L, J);
+        L = I;
+    } while (I < R);
+}
+
+TEST(GridSortRules, ManyTiedKeysComeOutAsRowByRowExchangesLeaveThem)
+{
+    std::mt19937 random(1961);
+    const std::vector<std::string> keys{"a00000101", "A00000101", "c19610412", "c19610412x", "c19610412X",
+                                        "b00440315", "", "ab", "aB", "c123450101", "c12345010100000000a",
+                                        "c12345010100000000B", std::string("ab\0", 3)};
+    for (int round = 0; round < 40; ++round) {
+        const int rows = 1 + static_cast<int>(random() % 300);
+        std::vector<std::pair<std::string, std::string>> content;
+        for (int r = 0; r < rows; ++r)
+            content.emplace_back(std::to_string(r) + ",", keys[random() % keys.size()]);
+        const bool caseSensitive = round % 2 == 1;
+        const bool ascending = round % 4 < 2;
+        GridTable expected = MakeGrid(content);
+        expected.CaseSensitive = caseSensitive;
+        ReferenceQuickSort(expected, 1, 1, rows);
+        if (!ascending)
+            expected.ReverseRows();
+        GridTable actual = MakeGrid(content);
+        actual.CaseSensitive = caseSensitive;
+        actual.SortByColumn(1, ascending);
+        ASSERT_EQ(Names(actual), Names(expected)) << "round " << round;
+    }
 }
 
 TEST(GridTableCompare, CaseFoldingTouchesOnlyLatinLetters)

@@ -1,0 +1,236 @@
+// Loading and the three views on generated stores of 10 000 to 1 000 000 lines.
+//   plevo_bench --benchmark_filter=... ; complexity rows give the slope per line.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "data/Cp1251.h"
+#include "data/EventStore.h"
+#include "data/GridTable.h"
+#include "data/Settings.h"
+#include "data/Views.h"
+
+namespace {
+
+using namespace plevo;
+
+// A mix like hand-written event files: fixed dates with and without a year
+// (a few before the common era), days of every month, weekday rules, comments,
+// all seven categories, "/" and "." separators.
+class Generator {
+public:
+    explicit Generator(unsigned seed) : random_(seed)
+    {
+        for (const char* word : {"Москва", "день", "праздник", "память", "рождения", "битва", "открытие",
+                                 "война", "мир", "корабль", "поэт", "художник", "учёный", "собор", "икона",
+                                 "город", "основан", "первый", "полёт", "договор", "победа", "императора",
+                                 "святой", "год", "народ", "театр", "музей", "книга", "Санкт-Петербург"})
+            words_.push_back(cp1251::Lit(word));
+    }
+
+    std::string Line()
+    {
+        std::string line;
+        const int kind = Pick(100);
+        const int day = 1 + Pick(28);
+        const int month = 1 + Pick(12);
+        const char separator = Pick(4) == 0 ? '.' : '/';
+        if (kind < 45) { // a dated event
+            const int year = Pick(100) == 0 ? -(1 + Pick(800)) : 1000 + Pick(1025);
+            line = std::to_string(day) + separator + std::to_string(month) + separator + std::to_string(year);
+        } else if (kind < 80) { // every year
+            line = std::to_string(day) + separator + std::to_string(month);
+        } else if (kind < 87) { // every month
+            line = std::to_string(day) + "/0";
+        } else { // a weekday rule, some with a year
+            static const char* const weekdays[] = {"вс", "пн", "вт", "ср", "чт", "пт", "сб"};
+            line = std::to_string(1 + Pick(5)) + cp1251::Lit(weekdays[Pick(7)]) + "/" + std::to_string(month);
+            if (Pick(3) == 0)
+                line += "/" + std::to_string(1900 + Pick(120));
+        }
+        line += ' ';
+        line += "!:%|=+*"[Pick(7)];
+        const int wordCount = 3 + Pick(5);
+        for (int i = 0; i < wordCount; ++i) {
+            if (i)
+                line += ' ';
+            line += words_[static_cast<std::size_t>(Pick(static_cast<int>(words_.size())))];
+        }
+        if (Pick(5) == 0) {
+            line += '{';
+            line += words_[static_cast<std::size_t>(Pick(static_cast<int>(words_.size())))];
+            line += ' ';
+            line += words_[static_cast<std::size_t>(Pick(static_cast<int>(words_.size())))];
+        }
+        return line;
+    }
+
+private:
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+
+    std::mt19937 random_;
+    std::vector<std::string> words_;
+};
+
+const EventStore& Store(std::size_t lines)
+{
+    static std::map<std::size_t, std::unique_ptr<EventStore>> stores;
+    auto& store = stores[lines];
+    if (!store) {
+        store = std::make_unique<EventStore>();
+        Generator generator(20030606);
+        for (std::size_t i = 0; i < lines; ++i)
+            store->push_back(generator.Line());
+    }
+    return *store;
+}
+
+const NameDayList& Names()
+{
+    static const NameDayList names = [] {
+        NameDayList list;
+        for (int month = 1; month <= 12; ++month)
+            for (int day = 1; day <= 31; ++day)
+                list.push_back(std::to_string(day) + "/" + std::to_string(month) + cp1251::Lit(" Иван,Мария,Пётр"));
+        return list;
+    }();
+    return names;
+}
+
+long ResidentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// The generated lines written as ten event files beside a file list.
+struct DataFolder {
+    std::filesystem::path dir;
+    std::uintmax_t bytes = 0;
+
+    explicit DataFolder(std::size_t lines)
+    {
+        dir = std::filesystem::temp_directory_path() / ("plevo-bench-" + std::to_string(::getpid()) + "-" +
+                                                        std::to_string(lines));
+        std::filesystem::create_directories(dir / "dates");
+        std::ofstream list(dir / "evdfile.ini", std::ios::binary);
+        const EventStore& store = Store(lines);
+        for (int file = 0; file < 10; ++file) {
+            const std::string name = "part" + std::to_string(file) + ".evd";
+            list << name << "\r\n";
+            std::ofstream out(dir / "dates" / name, std::ios::binary);
+            for (std::size_t i = static_cast<std::size_t>(file); i < store.size(); i += 10)
+                out << store[i] << "\r\n";
+        }
+        list.close();
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "dates"))
+            bytes += entry.file_size();
+    }
+    ~DataFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+void BM_Load(benchmark::State& state)
+{
+    const auto lines = static_cast<std::size_t>(state.range(0));
+    const DataFolder folder(lines);
+    const AppPaths paths = AppPaths::FromAppDir(folder.dir.string());
+    double residentRatio = 0;
+    for (auto _ : state) {
+        const long before = ResidentBytes();
+        EventStore store;
+        LoadEventStore(paths, store);
+        residentRatio = static_cast<double>(ResidentBytes() - before) / static_cast<double>(folder.bytes);
+        benchmark::DoNotOptimize(store.size());
+    }
+    state.counters["file_MB"] = static_cast<double>(folder.bytes) / 1e6;
+    state.counters["resident_per_file_byte"] = residentRatio;
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_DayView(benchmark::State& state)
+{
+    const EventStore& store = Store(static_cast<std::size_t>(state.range(0)));
+    const DisplaySettings settings;
+    GridTable grid;
+    int day = 0;
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        // Walking through June as a held arrow key does.
+        const DayViewText text = ShowDayEvents(grid, store, Names(), settings, 2003, 6, 1 + day);
+        day = (day + 1) % 30;
+        rows += text.count;
+    }
+    state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_YearView(benchmark::State& state)
+{
+    const EventStore& store = Store(static_cast<std::size_t>(state.range(0)));
+    const DisplaySettings settings;
+    GridTable grid;
+    std::int64_t rows = 0;
+    for (auto _ : state)
+        rows += SearchYear(grid, store, settings, 1961).count;
+    state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
+    state.SetComplexityN(state.range(0));
+}
+
+void KeywordSearch(benchmark::State& state, bool caseSensitive)
+{
+    const EventStore& store = Store(static_cast<std::size_t>(state.range(0)));
+    const DisplaySettings settings;
+    const std::string text = cp1251::Lit(caseSensitive ? "Москва" : "МОСКВА");
+    GridTable grid;
+    std::int64_t rows = 0;
+    for (auto _ : state)
+        rows += SearchKeyword(grid, store, settings, text, caseSensitive).count;
+    state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_KeywordSearch(benchmark::State& state) { KeywordSearch(state, true); }
+void BM_KeywordSearchNoCase(benchmark::State& state) { KeywordSearch(state, false); }
+
+// A rare text: the cost of the scan itself, with few rows to build and sort.
+void BM_KeywordSearchRare(benchmark::State& state)
+{
+    const EventStore& store = Store(static_cast<std::size_t>(state.range(0)));
+    const DisplaySettings settings;
+    const std::string text = cp1251::Lit("Петербург собор");
+    GridTable grid;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SearchKeyword(grid, store, settings, text, false).count);
+    state.SetComplexityN(state.range(0));
+}
+
+#define PLEVO_SIZES RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
+
+BENCHMARK(BM_Load)->PLEVO_SIZES->Iterations(5);
+BENCHMARK(BM_DayView)->PLEVO_SIZES;
+BENCHMARK(BM_YearView)->PLEVO_SIZES;
+BENCHMARK(BM_KeywordSearch)->PLEVO_SIZES;
+BENCHMARK(BM_KeywordSearchNoCase)->PLEVO_SIZES;
+BENCHMARK(BM_KeywordSearchRare)->PLEVO_SIZES;
+
+} // namespace
