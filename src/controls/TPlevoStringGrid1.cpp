@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTextDocument>
 #include <algorithm>
+#include <optional>
 
 namespace plevo {
 namespace {
@@ -326,7 +327,7 @@ void TPlevoStringGrid1::keyPressEvent(QKeyEvent* event)
     const int lastRow = table_.RowCount() - 1;
     const int page = VisibleDataRows();
     auto [col, row] = current_;
-    int scrollTo = -1; // the top row to show when the move is refused
+    std::optional<int> scrollTo; // the top row to show when the move is refused
     QScrollBar* bar = verticalScrollBar();
     bool handled = true;
     switch (key) {
@@ -362,9 +363,9 @@ void TPlevoStringGrid1::keyPressEvent(QKeyEvent* event)
                 SetTopRow(row);
             else if (row >= TopRow() + page)
                 SetTopRow(row - page + 1);
-        } else if (scrollTo >= 0 || key == Qt::Key_Up || key == Qt::Key_PageUp) {
+        } else if (scrollTo) {
             // Refused or no move: the list can still be read from the keyboard.
-            SetTopRow(std::max(scrollTo, fixedRows));
+            SetTopRow(std::max(*scrollTo, fixedRows));
         }
     } else {
         QAbstractScrollArea::keyPressEvent(event);

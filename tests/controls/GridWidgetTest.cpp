@@ -243,8 +243,14 @@ TEST_F(GridWidgetTest, KeysStillScrollWhenTheMoveIsRefused)
     EXPECT_EQ(grid_.TopRow(), 1 + 50 - grid_.VisibleDataRows());
     QTest::keyClick(&grid_, Qt::Key_Home);
     EXPECT_EQ(grid_.TopRow(), 1);
+    QTest::keyClick(&grid_, Qt::Key_PageDown);
+    EXPECT_EQ(grid_.TopRow(), 1 + grid_.VisibleDataRows());
+    QTest::keyClick(&grid_, Qt::Key_PageUp);
+    QTest::keyClick(&grid_, Qt::Key_PageUp);
+    EXPECT_EQ(grid_.TopRow(), 1) << "never above the first data row";
     QTest::keyClick(&grid_, Qt::Key_A);
-    EXPECT_EQ(keys, (std::vector<int>{Qt::Key_Down, Qt::Key_End, Qt::Key_Home, Qt::Key_A}));
+    EXPECT_EQ(keys, (std::vector<int>{Qt::Key_Down, Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageUp,
+                                      Qt::Key_PageUp, Qt::Key_A}));
     EXPECT_EQ(grid_.CurrentCell(), std::make_pair(0, 1));
 }
 
