@@ -69,22 +69,15 @@ QPixmap DateBook(int size)
             }
         }
         // The yellow pencil lies across the right page, its point to the lower left.
-        p.setRenderHint(QPainter::Antialiasing, false);
-        QPolygon body;
-        body << QPoint(31, 3) << QPoint(34, 6) << QPoint(23, 17) << QPoint(20, 14);
         p.setPen(kBlack);
         p.setBrush(kYellow);
-        p.drawPolygon(body);
-        Line(p, 30, 5, 21, 14, kOlive);
-        QPolygon point;
-        point << QPoint(20, 14) << QPoint(23, 17) << QPoint(18, 19);
-        p.setBrush(QColor(255, 255, 255));
-        p.drawPolygon(point);
-        p.fillRect(18, 18, 2, 2, kBlack);
-        QPolygon end;
-        end << QPoint(31, 3) << QPoint(34, 6) << QPoint(32, 8) << QPoint(29, 5);
+        p.drawPolygon(QPolygon({QPoint(26, 2), QPoint(30, 6), QPoint(21, 15), QPoint(17, 11)}));
+        Line(p, 27, 4, 19, 12, kOlive);
+        p.setBrush(kSilver);
+        p.drawPolygon(QPolygon({QPoint(17, 11), QPoint(21, 15), QPoint(15, 17)}));
+        p.fillRect(14, 16, 3, 2, kBlack);
         p.setBrush(kMaroon);
-        p.drawPolygon(end);
+        p.drawPolygon(QPolygon({QPoint(26, 2), QPoint(30, 6), QPoint(31, 5), QPoint(27, 1)}));
     });
 }
 
@@ -126,7 +119,6 @@ QPixmap Diskette()
             p.fillRect(5, y, 6, 1, kSilver);
         p.fillRect(4, 10, 8, 4, kSilver);
         p.fillRect(5, 11, 2, 2, kNavy);
-        p.fillRect(14, 1, 1, 1, Qt::transparent);
     });
 }
 

@@ -1,0 +1,106 @@
+#include "EditorTestSupport.h"
+
+#include <QFileInfo>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace plevo::test {
+namespace {
+
+QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("<%1 failed>").arg(program);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class EditorPrintTest : public EditorFixture {
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+            GTEST_SKIP() << "poppler-utils are not installed";
+        pdf = DatesFile(QStringLiteral("printed.pdf"));
+        edit->SetupPrinter = [this](QWidget*, QPrinter& printer) {
+            ++printDialogs;
+            if (!printerAccepts)
+                return false;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+    }
+
+    QString pdf;
+    int printDialogs = 0;
+    bool printerAccepts = true;
+};
+
+// Lines without digits, so that a page number would show in the printed text.
+QString LineNumbered(int i)
+{
+    static const QString letters = QStringLiteral("абвгдежзиклмнопрстуфхцчшэюя");
+    return QStringLiteral("Событие ") + letters.at(i / letters.size()) + letters.at(i % letters.size())
+        + QStringLiteral(" — памятная дата");
+}
+
+TEST_F(EditorPrintTest, PrintsTheWholeTextAsOneJobOverSeveralPagesWithoutPageNumbers)
+{
+    QStringList lines;
+    for (int i = 0; i < 150; ++i)
+        lines << LineNumbered(i);
+    QString longLine;
+    for (int i = 0; i < 40; ++i)
+        longLine += QStringLiteral("слово ");
+    lines << longLine + QStringLiteral("конецстроки");
+    Text()->SetText(lines.join(QLatin1Char('\n')));
+    edit->Button6Click();
+    EXPECT_EQ(printDialogs, 1);
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+evd Файл")))) << info.toStdString();
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    ASSERT_TRUE(pages.hasMatch()) << info.toStdString();
+    EXPECT_GE(pages.captured(1).toInt(), 2) << "150 lines flow over more than one page";
+
+    const QString printed = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    qsizetype at = 0;
+    for (int i = 0; i < 150; ++i) {
+        const qsizetype found = printed.indexOf(LineNumbered(i), at);
+        ASSERT_GE(found, 0) << "line " << i << " missing or out of order";
+        at = found;
+    }
+    EXPECT_TRUE(printed.contains(QStringLiteral("конецстроки"))) << "a line wider than the page flows on";
+    EXPECT_FALSE(printed.contains(QRegularExpression(QStringLiteral("\\d")))) << "no page numbers, header or footer";
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(EditorPrintTest, CancelledPrintDialogPrintsNothing)
+{
+    Text()->SetText(QStringLiteral("1/1 !Новый год"));
+    printerAccepts = false;
+    edit->Button6Click();
+    EXPECT_EQ(printDialogs, 1);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+TEST_F(EditorPrintTest, PrintsInTheFontOfTheText)
+{
+    QFont big(QStringLiteral("DejaVu Serif"));
+    big.setPointSize(24);
+    edit->FontDialog1Apply(big);
+    Text()->SetText(QStringLiteral("Крупно"));
+    edit->Button6Click();
+    const QString fonts = RunTool(QStringLiteral("pdffonts"), {pdf});
+    EXPECT_TRUE(fonts.contains(QStringLiteral("DejaVuSerif"))) << fonts.toStdString();
+}
+
+} // namespace
+} // namespace plevo::test
