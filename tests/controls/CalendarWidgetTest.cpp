@@ -8,6 +8,7 @@
 #include "platform/MessageBoxes.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QScreen>
 #include <QPushButton>
@@ -529,6 +530,31 @@ TEST_F(CalendarWidgetTest, RectangleShapeAndTransparentCursorOnScreen)
     EXPECT_TRUE(HasPixelNear(image, QRect(current.Left + 2, current.Top + 4, 1, 7), QColor(0, 0, 128), 70));
     EXPECT_FALSE(HasPixelNear(image, QRect(current.Left, current.Top, 24, 15), Qt::white, 10));
     EXPECT_TRUE(HasPixelNear(image, QRect(current.Left, current.Top, 24, 15), Qt::black, 60));
+}
+
+TEST_F(CalendarWidgetTest, DragIntoTheNextMonthMovesThePointerOntoTheSameDate)
+{
+    calendar->SetSelectType(TSelectType::stBlockSelect);
+    calendar->setDate(QDate(2003, 6, 28));
+    QTest::mousePress(calendar.get(), Qt::LeftButton, Qt::NoModifier, CentreOf(D(2003, 6, 28)));
+    QTest::mouseMove(calendar.get(), CentreOf(D(2003, 7, 2)));
+    EXPECT_EQ(calendar->date(), QDate(2003, 7, 2));
+    const CalendarRect cell = calendar->Core().DayCellRect(2);
+    EXPECT_EQ(QCursor::pos(), calendar->mapToGlobal(QPoint(cell.Left + 12, cell.Top + 7)));
+    QTest::mouseRelease(calendar.get(), Qt::LeftButton, Qt::NoModifier, CentreOf(D(2003, 7, 2)));
+    EXPECT_EQ(calendar->GetBlockRange(), std::make_pair(D(2003, 6, 28), D(2003, 7, 2)));
+}
+
+TEST_F(CalendarWidgetTest, FocusLeavingHidesTheYearSpinner)
+{
+    auto* spinner = calendar->findChild<TvxCalendarYearSpinner*>("YearSpinner");
+    const CalendarRect year = calendar->Core().YearTextRect(calendar->Core().Host().Measure());
+    QTest::mouseClick(calendar.get(), Qt::LeftButton, Qt::NoModifier, QPoint(year.Left + 2, year.Top + 3));
+    ASSERT_FALSE(spinner->isHidden());
+    EXPECT_TRUE(calendar->hasFocus());
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(calendar.get(), &out);
+    EXPECT_TRUE(spinner->isHidden());
 }
 
 } // namespace
