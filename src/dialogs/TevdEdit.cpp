@@ -46,12 +46,21 @@ std::string PathBytes(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
+// The editor writes a file by renaming a new one over it, so both the file and
+// its folder must be writable; a choice that is not is refused at once rather
+// than after the user's edits.
 bool WritableTarget(QWidget* parent, const QString& path)
 {
     const QFileInfo file(path);
-    if (file.exists() ? file.isWritable() : QFileInfo(file.absolutePath()).isWritable())
+    const QFileInfo folder(file.absolutePath());
+    QString refused;
+    if (file.exists() && !file.isWritable())
+        refused = QStringLiteral("Файл %1 защищен от записи.").arg(QDir::toNativeSeparators(file.absoluteFilePath()));
+    else if (!folder.isWritable())
+        refused = QStringLiteral("Папка %1 защищена от записи.").arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    if (refused.isEmpty())
         return true;
-    platform::ShowError(parent, QStringLiteral("Файл %1 защищен от записи. Выберите другой файл.").arg(QDir::toNativeSeparators(path)));
+    platform::ShowError(parent, refused + QStringLiteral(" Выберите другой файл."));
     return false;
 }
 
@@ -66,9 +75,8 @@ QString RealOpenFileName(QWidget* parent, const QString& folder)
         dialog.setDefaultSuffix(QStringLiteral("evd"));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
-        // A file the editor could not save back is refused here, not after the edits.
         const QString path = dialog.selectedFiles().constFirst();
-        if (WritableTarget(parent, path) && QFileInfo(QFileInfo(path).absolutePath()).isWritable())
+        if (WritableTarget(parent, path))
             return path;
     }
 }
