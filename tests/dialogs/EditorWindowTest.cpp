@@ -117,6 +117,26 @@ TEST_F(EditorWindowTest, ToolButtonsRunTheMenuCommands)
     EXPECT_EQ(saveFolders.size(), 1);
 }
 
+TEST_F(EditorWindowTest, ShortcutsRunTheirCommandsWhileTheWindowIsShown)
+{
+    RunShown([&] {
+        edit->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(edit.get()));
+        QTest::keyClicks(Text(), QStringLiteral("1/1 !x"));
+        EXPECT_TRUE(Text()->Modified());
+        savePaths.push_back(DatesFile(QStringLiteral("keys.evd")));
+        QTest::keyClick(Text(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(saveFolders.size(), 1) << "Ctrl+S";
+        openPaths.push_back(QString());
+        QTest::keyClick(Text(), Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(openFolders.size(), 1) << "Ctrl+O";
+        QTest::keyClick(Text(), Qt::Key_N, Qt::ControlModifier);
+        EXPECT_TRUE(Text()->Text().isEmpty()) << "Ctrl+N";
+        edit->close();
+    });
+    EXPECT_EQ(ReadBytes(DatesFile(QStringLiteral("keys.evd"))), "1/1 !x");
+}
+
 TEST_F(EditorWindowTest, TextControlIsPlainUnwrappedWithBothScrollBars)
 {
     TRichEditEx* text = Text();
