@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace plevo {
@@ -638,6 +639,30 @@ TEST_F(CalendarCoreTest, ColoursRepaintAtOnceAndCopy)
     EXPECT_FALSE(core->IsHoliday(24, 2));
     EXPECT_EQ(THoliday(1, 1).DisplayName(), "THoliday");
     EXPECT_EQ(THoliday(9, 5, "День Победы").DisplayName(), "День Победы");
+}
+
+TEST_F(CalendarCoreTest, TheFirstAndLastDaysOfTheCalendarPaintAndGoNoFurther)
+{
+    core->SetMinDate(0);
+    core->SetShowWeekNumbers(true);
+    for (double edge : {double(kFirstSerial), double(kLastSerial)}) {
+        core->SetDate(edge);
+        EXPECT_NO_THROW(Paint());
+        for (CalendarKey key : {CalendarKey::Left, CalendarKey::Right, CalendarKey::Up, CalendarKey::Down,
+                                CalendarKey::PageUp, CalendarKey::PageDown})
+            for (bool ctrl : {false, true}) {
+                core->SetDate(edge);
+                EXPECT_NO_THROW(core->KeyDown(key, false, ctrl));
+                EXPECT_TRUE(IsSerialInRange(core->Date()));
+            }
+        core->SetDate(edge);
+        EXPECT_NO_THROW(Click(core->FirstCellDate()));
+        EXPECT_NO_THROW(Click(core->FirstCellDate() + 41));
+        EXPECT_TRUE(IsSerialInRange(core->Date()));
+    }
+    core->SetDate(std::numeric_limits<double>::quiet_NaN());
+    core->SetDate(1e12);
+    EXPECT_TRUE(IsSerialInRange(core->Date()));
 }
 
 } // namespace
