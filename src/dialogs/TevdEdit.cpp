@@ -484,8 +484,11 @@ void TevdEdit::Button6Click()
         return;
     printer.setDocName(kPrintTitle);
     RichEdit1->Print(printer);
-    if (printer.printerState() == QPrinter::Error)
-        platform::ShowError(this, QStringLiteral("Не удалось напечатать файл: принтер %1 недоступен.").arg(printer.printerName()));
+    if (printer.printerState() != QPrinter::Error)
+        return;
+    platform::ShowError(this, printer.outputFileName().isEmpty()
+                                  ? QStringLiteral("Не удалось напечатать файл: принтер «%1» недоступен.").arg(printer.printerName())
+                                  : QStringLiteral("Не удалось напечатать в файл %1.").arg(QDir::toNativeSeparators(printer.outputFileName())));
 }
 
 void TevdEdit::Button4Click()

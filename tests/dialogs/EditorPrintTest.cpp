@@ -91,6 +91,18 @@ TEST_F(EditorPrintTest, CancelledPrintDialogPrintsNothing)
     EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
+TEST_F(EditorPrintTest, APrinterThatCannotStartIsReported)
+{
+    pdf = DatesFile(QStringLiteral("no-such-folder/printed.pdf"));
+    Text()->SetText(QStringLiteral("1/1 !Новый год"));
+    answers = {platform::BoxAnswer::Ok};
+    edit->Button6Click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, platform::BoxKind::Error);
+    EXPECT_TRUE(boxes[0].text.contains(pdf)) << boxes[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
 TEST_F(EditorPrintTest, PrintsInTheFontOfTheText)
 {
     QFont big(QStringLiteral("DejaVu Serif"));
