@@ -433,6 +433,7 @@ TEST_F(CalendarWidgetTest, YearSpinnerStepsTheYear)
     QTest::mouseClick(calendar.get(), Qt::LeftButton, Qt::NoModifier, QPoint(year.Left + 2, year.Top + 3));
     ASSERT_FALSE(spinner->isHidden());
     EXPECT_EQ(spinner->geometry(), QRect(year.Right + 5, 3, 20, 24));
+    SaveWhenAsked(calendar->grab().toImage(), "calendar-spinner.png");
     QTest::mouseClick(spinner->findChild<QToolButton*>("YearSpinnerUp"), Qt::LeftButton);
     EXPECT_EQ(calendar->date(), QDate(2004, 6, 10));
     QTest::mouseClick(spinner->findChild<QToolButton*>("YearSpinnerDown"), Qt::LeftButton);
