@@ -7,13 +7,19 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "data/Cp1251.h"
 #include "data/DateRules.h"
@@ -21,6 +27,7 @@
 #include "data/EventStore.h"
 #include "data/GridTable.h"
 #include "data/Settings.h"
+#include "data/TextFile.h"
 #include "data/Views.h"
 
 namespace {
@@ -351,6 +358,142 @@ void WriteAll(int fd, std::string_view bytes)
     }
 }
 
+// The next CR or LF at or after `p`, or `end`. Lines are short, so sixteen
+// bytes are looked at in one step where the processor allows it.
+const char* FindLineBreak(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+        if (found != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(found));
+    }
+#endif
+    while (p < end && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
+
+// The line rule of the event loader (ForEachWholeFileLine): CR LF, a lone CR
+// and a lone LF each end a line; a final line break adds no empty line.
+template <class OnLine>
+void ForEachLine(std::string_view data, OnLine&& onLine)
+{
+    const char* p = data.data();
+    const char* const end = p + data.size();
+    while (p < end) {
+        const char* lineEnd = FindLineBreak(p, end);
+        if (lineEnd == end)
+            break;
+        onLine(std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
+        if (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n')
+            ++lineEnd;
+        p = lineEnd + 1;
+    }
+    if (p < end)
+        onLine(std::string_view(p, static_cast<std::size_t>(end - p)));
+}
+
+// Reads a file in chunks through one small buffer, as grep does, and hands
+// out its lines by the rule of the event loader: CR LF, a lone CR and a lone
+// LF end a line, a final line break adds no empty line, a Ctrl+Z ends the data.
+// False when the file cannot be opened or read (a folder included).
+template <class OnLine>
+bool ForEachFileLine(const std::string& path, std::string& buffer, OnLine&& onLine)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    constexpr std::size_t kChunk = 256 * 1024;
+    std::size_t held = 0; // bytes of an unfinished line at the front of the buffer
+    bool end = false;
+    while (!end) {
+        if (buffer.size() < held + kChunk)
+            buffer.resize(held + kChunk);
+        const ssize_t n = ::read(fd, buffer.data() + held, kChunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return false;
+        }
+        std::size_t size = held + static_cast<std::size_t>(n);
+        end = n == 0;
+        if (const void* eof = std::memchr(buffer.data() + held, '\x1A', static_cast<std::size_t>(n))) {
+            size = static_cast<std::size_t>(static_cast<const char*>(eof) - buffer.data());
+            end = true;
+        }
+        const std::string_view data(buffer.data(), size);
+        std::size_t complete = size;
+        if (!end) {
+            // Up to the last line break whose end is known: a CR as the last
+            // byte may still be followed by its LF in the next chunk.
+            complete = 0;
+            for (std::size_t i = size; i > 0; --i) {
+                const char c = data[i - 1];
+                if (c == '\n' || (c == '\r' && i < size)) {
+                    complete = c == '\r' && data[i] == '\n' ? i + 1 : i;
+                    break;
+                }
+            }
+        }
+        ForEachLine(data.substr(0, complete), onLine);
+        held = size - complete;
+        std::memmove(buffer.data(), buffer.data() + complete, held);
+    }
+    ::close(fd);
+    return true;
+}
+
+// Loads the chosen event files as the program does (same file list, same
+// lines, same order), but keeps only the lines that the asked view may list,
+// and counts all of them: the view then gives the very same answer without a
+// million lines copied first.
+template <class Keep>
+LoadResult LoadEventLines(const AppPaths& paths, Keep&& keep, EventStore& lines, std::int32_t& total)
+{
+    lines.clear();
+    total = 0;
+    std::string error;
+    const std::optional<std::vector<std::string>> entries = LoadStrings(paths.FileListPath, &error);
+    if (!entries)
+        return {false, error};
+    std::string buffer;
+    EventStore fileLines;
+    for (const std::string& entry : *entries) {
+        // A file that fails part way is skipped whole, as the loader skips it.
+        fileLines.clear();
+        std::int32_t fileTotal = 0;
+        const bool read = ForEachFileLine(ResolveDatesEntry(paths, entry), buffer, [&](std::string_view line) {
+            // An event line as the loader takes it: 7 characters or more, not a
+            // comment (";") and not starting with a space.
+            if (line.size() < 7 || line.front() == ';' || line.front() == ' ')
+                return;
+            ++fileTotal;
+            if (keep(line))
+                fileLines.push_back(line);
+        });
+        if (!read)
+            continue;
+        total += fileTotal;
+        if (lines.empty()) {
+            std::swap(lines, fileLines);
+        } else {
+            for (std::size_t i = 0; i < fileLines.size(); ++i)
+                lines.push_back(fileLines[i]);
+        }
+    }
+    return {};
+}
+
 bool WantsColour()
 {
     const char* noColour = std::getenv("NO_COLOR");
@@ -370,9 +513,8 @@ int Run(const Query& query)
         }
     };
 
-    EventStore store;
-    note(LoadEventStore(paths, store));
-
+    EventStore lines;
+    std::int32_t total = 0;
     GridTable grid;
     std::string caption;
     std::string nameDays;
@@ -380,9 +522,11 @@ int Run(const Query& query)
     const GridColumns* layout = &EventGridColumns();
     switch (query.command) {
     case Command::Day: {
+        note(LoadEventLines(
+            paths, [&](std::string_view line) { return MayListOnDay(line, query.day, query.month); }, lines, total));
         NameDayList nameList;
         note(LoadNameDays(paths, nameList));
-        DayViewText text = ShowDayEvents(grid, store, nameList, settings, query.year, query.month, query.day);
+        DayViewText text = ShowDayEvents(grid, lines, total, nameList, settings, query.year, query.month, query.day);
         caption = std::move(text.caption);
         nameDays = std::move(text.nameDays);
         names = &nameDays;
@@ -390,14 +534,22 @@ int Run(const Query& query)
         break;
     }
     case Command::Year:
-        caption = SearchYear(grid, store, settings, query.year).caption;
+        note(LoadEventLines(
+            paths, [&](std::string_view line) { return MayListInYear(line, query.year); }, lines, total));
+        caption = SearchYear(grid, lines, total, settings, query.year).caption;
         break;
-    case Command::Search:
-        caption = SearchKeyword(grid, store, settings, query.text, query.caseSensitive).caption;
+    case Command::Search: {
+        const std::string key = SearchKeyOf(query.text, query.caseSensitive);
+        note(LoadEventLines(
+            paths, [&](std::string_view line) { return MayListForKey(line, key, query.caseSensitive); }, lines,
+            total));
+        caption = SearchKeyword(grid, lines, total, settings, query.text, query.caseSensitive).caption;
         break;
+    }
     }
 
     std::string out;
+    out.reserve(static_cast<std::size_t>(grid.RowCount()) * 160 + nameDays.size() + 256);
     if (query.tsv)
         WriteTsv(out, grid, caption, names);
     else

@@ -1,5 +1,6 @@
 #include "data/Views.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -23,20 +24,37 @@ enum class Quick { Skip, Parse };
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsSeparator(char c) { return c == '/' || c == '.'; }
 
-// A day part of one or two plain digits gives its day at once; anything else
-// (weekday rules, signs, hexadecimal, long numbers) is left to the parser.
-Quick QuickDay(std::string_view line, int chosenDay)
+// A day part of one or two plain digits gives its day at once, and a month
+// part of one or two digits its month; a day part of three characters is a
+// weekday rule, whose day needs the parser but whose month shows here too.
+// Anything else (signs, hexadecimal, long numbers, odd characters) is left
+// to the parser.
+Quick QuickDay(std::string_view line, int chosenDay, int chosenMonth)
 {
-    if (line.size() < 2 || !IsDigit(line[0]))
+    const auto endsPart = [&line](std::size_t i) { return i < line.size() && IsSeparator(line[i]); };
+    const auto inPart = [&line](std::size_t i) { return !IsSeparator(line[i]) && line[i] != ' '; };
+    std::size_t pos;
+    if (line.size() >= 2 && IsDigit(line[0]) && endsPart(1)) {
+        if (line[0] - '0' != chosenDay)
+            return Quick::Skip;
+        pos = 2;
+    } else if (line.size() >= 3 && IsDigit(line[0]) && IsDigit(line[1]) && endsPart(2)) {
+        if ((line[0] - '0') * 10 + (line[1] - '0') != chosenDay)
+            return Quick::Skip;
+        pos = 3;
+    } else if (line.size() >= 4 && inPart(0) && inPart(1) && inPart(2) && endsPart(3)) {
+        pos = 4;
+    } else {
         return Quick::Parse;
-    int day;
-    if (IsSeparator(line[1]))
-        day = line[0] - '0';
-    else if (line.size() >= 3 && IsDigit(line[1]) && IsSeparator(line[2]))
-        day = (line[0] - '0') * 10 + (line[1] - '0');
-    else
+    }
+    std::size_t end = pos;
+    while (end < line.size() && end - pos < 3 && IsDigit(line[end]))
+        ++end;
+    if (end == pos || end - pos > 2 || (end < line.size() && line[end] != ' ' && !IsSeparator(line[end])))
         return Quick::Parse;
-    return day == chosenDay ? Quick::Parse : Quick::Skip;
+    const int month = end - pos == 1 ? line[pos] - '0' : (line[pos] - '0') * 10 + (line[pos + 1] - '0');
+    // Month 0 stands for every month, the chosen one included.
+    return month == 0 || month == chosenMonth ? Quick::Parse : Quick::Skip;
 }
 
 // The year is the third part of the date field; a field of fewer parts has
@@ -106,8 +124,9 @@ bool ContainsIgnoringCase(std::string_view hay, std::string_view needle, const s
 int NextRow(GridTable& grid, std::int32_t& count)
 {
     ++count;
+    // Rows are added in steps that double; the refill trims the spare ones.
     if (grid.RowCount() < count + 1)
-        grid.SetRowCount(count + 1);
+        grid.SetRowCount(std::max(count + 1, 2 * grid.RowCount()));
     return count;
 }
 
@@ -171,7 +190,36 @@ std::string_view TrimControls(std::string_view text)
     return text;
 }
 
+bool MayListOnDay(std::string_view line, int day, int month)
+{
+    return QuickDay(line, day, month) == Quick::Parse;
+}
+
+bool MayListInYear(std::string_view line, int year)
+{
+    return year != 0 && QuickYear(line, year) == Quick::Parse;
+}
+
+bool MayListForKey(std::string_view line, std::string_view key, bool caseSensitive)
+{
+    if (key.size() < 3)
+        return false;
+    return caseSensitive ? line.find(key) != std::string_view::npos : ContainsIgnoringCase(line, key, LowerTable());
+}
+
+std::string SearchKeyOf(std::string_view typedText, bool caseSensitive)
+{
+    const std::string_view trimmed = TrimControls(typedText);
+    return caseSensitive ? std::string(trimmed) : cp1251::ToLower(trimmed);
+}
+
 DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, const NameDayList& names,
+                          const DisplaySettings& settings, int year, int month, int day)
+{
+    return ShowDayEvents(grid, store, TotalEventCount(store), names, settings, year, month, day);
+}
+
+DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, std::int32_t total, const NameDayList& names,
                           const DisplaySettings& settings, int year, int month, int day)
 {
     const auto chosenDay = static_cast<std::uint16_t>(day);
@@ -183,7 +231,7 @@ DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, const NameDa
     ResetGrid(grid, columns);
     for (std::size_t i = 0; i < store.size(); ++i) {
         const std::string_view line = store[i];
-        if (QuickDay(line, chosenDay) == Quick::Skip)
+        if (QuickDay(line, chosenDay, chosenMonth) == Quick::Skip)
             continue;
         const LineParts parts = SplitEventLine(line);
         DateField date = ParseDateField(parts.dateField, chosenMonth, chosenYear);
@@ -203,7 +251,7 @@ DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, const NameDa
     FinishRefill(grid, columns, result.count);
 
     result.caption = cp1251::Lit("Дата: ") + FormatDateLabel(chosenDay, chosenMonth, year) + " - " +
-                     std::to_string(result.count) + Of() + std::to_string(TotalEventCount(store));
+                     std::to_string(result.count) + Of() + std::to_string(total);
     result.nameDays = NameDaysOf(names, chosenDay, chosenMonth, chosenYear);
     return result;
 }
@@ -215,6 +263,12 @@ std::string SetUpYearView(GridTable& grid, std::int32_t total)
 }
 
 ViewText SearchYear(GridTable& grid, const EventStore& store, const DisplaySettings& settings, int year)
+{
+    return SearchYear(grid, store, TotalEventCount(store), settings, year);
+}
+
+ViewText SearchYear(GridTable& grid, const EventStore& store, std::int32_t total, const DisplaySettings& settings,
+                    int year)
 {
     const GridColumns& columns = EventGridColumns();
     ViewText result;
@@ -235,8 +289,8 @@ ViewText SearchYear(GridTable& grid, const EventStore& store, const DisplaySetti
         }
     }
     FinishRefill(grid, columns, result.count);
-    result.caption = std::to_string(year) + cp1251::Lit(" год - ") + std::to_string(result.count) + Of() +
-                     std::to_string(TotalEventCount(store));
+    result.caption =
+        std::to_string(year) + cp1251::Lit(" год - ") + std::to_string(result.count) + Of() + std::to_string(total);
     return result;
 }
 
@@ -249,11 +303,17 @@ std::string SetUpKeywordSearch(GridTable& grid, std::int32_t total)
 ViewText SearchKeyword(GridTable& grid, const EventStore& store, const DisplaySettings& settings,
                        std::string_view typedText, bool caseSensitive)
 {
+    return SearchKeyword(grid, store, TotalEventCount(store), settings, typedText, caseSensitive);
+}
+
+ViewText SearchKeyword(GridTable& grid, const EventStore& store, std::int32_t total, const DisplaySettings& settings,
+                       std::string_view typedText, bool caseSensitive)
+{
     const GridColumns& columns = EventGridColumns();
     ViewText result;
     ResetGrid(grid, columns);
     const std::string_view trimmed = TrimControls(typedText);
-    const std::string key = caseSensitive ? std::string(trimmed) : cp1251::ToLower(trimmed);
+    const std::string key = SearchKeyOf(typedText, caseSensitive);
     if (key.size() >= 3) {
         const auto& lower = LowerTable();
         for (std::size_t i = 0; i < store.size(); ++i) {
@@ -268,8 +328,7 @@ ViewText SearchKeyword(GridTable& grid, const EventStore& store, const DisplaySe
         }
     }
     FinishRefill(grid, columns, result.count);
-    result.caption = std::string(trimmed) + ": " + std::to_string(result.count) + Of() +
-                     std::to_string(TotalEventCount(store));
+    result.caption = std::string(trimmed) + ": " + std::to_string(result.count) + Of() + std::to_string(total);
     return result;
 }
 

@@ -26,6 +26,10 @@ struct DayViewText {
 // The events falling on day/month/year (year 1..9999) and the name days of that date.
 DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, const NameDayList& names,
                           const DisplaySettings& settings, int year, int month, int day);
+// The same over a part of the loaded lines, in their order, that holds every
+// line the view can list (see MayListOnDay); `total` is the count of all lines.
+DayViewText ShowDayEvents(GridTable& grid, const EventStore& lines, std::int32_t total, const NameDayList& names,
+                          const DisplaySettings& settings, int year, int month, int day);
 
 struct ViewText {
     std::string caption;
@@ -36,6 +40,8 @@ struct ViewText {
 std::string SetUpYearView(GridTable& grid, std::int32_t total);
 // The events whose date names `year` (-9999..9999; 0 lists nothing).
 ViewText SearchYear(GridTable& grid, const EventStore& store, const DisplaySettings& settings, int year);
+ViewText SearchYear(GridTable& grid, const EventStore& lines, std::int32_t total, const DisplaySettings& settings,
+                    int year);
 
 // The keyword search before its first search: the empty grid and ": 0 из N".
 std::string SetUpKeywordSearch(GridTable& grid, std::int32_t total);
@@ -43,6 +49,19 @@ std::string SetUpKeywordSearch(GridTable& grid, std::int32_t total);
 // fewer than three characters search nothing.
 ViewText SearchKeyword(GridTable& grid, const EventStore& store, const DisplaySettings& settings,
                        std::string_view typedText, bool caseSensitive);
+ViewText SearchKeyword(GridTable& grid, const EventStore& lines, std::int32_t total, const DisplaySettings& settings,
+                       std::string_view typedText, bool caseSensitive);
+
+// Quick tests from a line's bytes that are false only for a line the view
+// would not list, whatever the settings: a reader that keeps just the other
+// lines gets the very same rows in the very same order from the views above.
+bool MayListOnDay(std::string_view line, int day, int month);
+bool MayListInYear(std::string_view line, int year);
+// `key` as SearchKeyOf gives it.
+bool MayListForKey(std::string_view line, std::string_view key, bool caseSensitive);
+
+// The text a keyword search looks for: trimmed, lower-cased unless case counts.
+std::string SearchKeyOf(std::string_view typedText, bool caseSensitive);
 
 // Removes characters of code below 33 from both ends.
 std::string_view TrimControls(std::string_view text);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,10 @@
 #include <vector>
 
 #include "data/Cp1251.h"
+#include "data/EventStore.h"
+#include "data/GridTable.h"
+#include "data/Settings.h"
+#include "data/Views.h"
 
 namespace {
 
@@ -192,6 +197,97 @@ TEST_F(PlevoQuery, HelpPrintsUsage)
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("plevo-query [--tsv] day"), std::string::npos);
     EXPECT_EQ(r.err, "");
+}
+
+std::string Escaped(const std::string& cp1251Text)
+{
+    std::string out;
+    for (char c : plevo::cp1251::ToUtf8(cp1251Text)) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string Tsv(const plevo::GridTable& grid, const std::string& caption, const std::string* nameDays)
+{
+    std::string out = Escaped(caption) + "\n";
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        for (int col = 0; col < grid.ColCount(); ++col)
+            out += (col ? "\t" : "") + Escaped(grid.Cell(col, row));
+        out += "\n";
+    }
+    if (nameDays) {
+        out += "--\n";
+        std::string rest = *nameDays;
+        while (!rest.empty()) {
+            const std::size_t end = rest.find("\r\n");
+            out += Escaped(rest.substr(0, end)) + "\n";
+            rest = end == std::string::npos ? "" : rest.substr(end + 2);
+        }
+    }
+    return out;
+}
+
+// plevo-query reads the files in chunks and keeps only the lines a view may
+// list; its answers must be those of the views over the whole loaded store.
+TEST_F(PlevoQuery, AnswersAsTheViewsOverTheWholeStore)
+{
+    using plevo::cp1251::Lit;
+    std::string mixed = Lit("6/6 !один\r\n6/0 %каждый месяц\n1вс/6 +воскресенье\r5пн/6 *последний\r\n"
+                            "6/6/2050 %будущее\r\n;6/6 %комментарий\r\n 6/6 %пробел\r\n6/6 !a\r\n6/6 !ab\r\n"
+                            "6.6.1941 :война{22 июня\r\n06/06 =поэт\r\n\r\n\n6/6/-44 %древность\r\n");
+    // A CR LF split by the reader's chunk boundary (256 KiB), long lines, and a Ctrl+Z.
+    const std::size_t chunk = 256 * 1024;
+    std::string body;
+    for (int i = 0; i < 12000; ++i) {
+        std::string line = std::to_string(1 + i % 28) + "/" + std::to_string(1 + i % 12) + Lit(" %строка ");
+        line += std::string(30 - line.size(), 'z');
+        body += line + (i % 97 == 0 ? "\n" : "\r\n");
+    }
+    const std::size_t bodyStart = mixed.size() + 5 + 2; // after a long line "6/6 !xxx...", CR LF
+    const std::size_t cr = body.find('\r', chunk - bodyStart - 2000);
+    mixed += "6/6 !" + std::string(chunk - 1 - bodyStart - cr, 'x') + "\r\n" + body;
+    mixed += Lit("6/6 !до конца") + "\x1A" + Lit("6/6 !после конца\r\n");
+    ASSERT_EQ(mixed[chunk - 1], '\r');
+    ASSERT_EQ(mixed[chunk], '\n');
+    {
+        std::ofstream file(dir / "dates" / "mixed.evd", std::ios::binary);
+        file << mixed;
+    }
+    WriteCp1251("evdfile.ini", {"first.evd", "mixed.evd", "missing.evd", "", "second.evd"});
+
+    const plevo::AppPaths paths = plevo::AppPaths::FromAppDir(dir.string());
+    plevo::EventStore store;
+    plevo::NameDayList names;
+    ASSERT_TRUE(plevo::LoadEventStore(paths, store).ok);
+    ASSERT_TRUE(plevo::LoadNameDays(paths, names).ok);
+    const plevo::DisplaySettings settings;
+    plevo::GridTable grid;
+
+    for (const char* date : {"2003-06-06", "2003-06-01", "2003-06-30", "2004-02-29", "2003-12-12"}) {
+        int y = 0, m = 0, d = 0;
+        ASSERT_EQ(std::sscanf(date, "%d-%d-%d", &y, &m, &d), 3);
+        const plevo::DayViewText text = plevo::ShowDayEvents(grid, store, names, settings, y, m, d);
+        EXPECT_EQ(Run({"--tsv", "day", date}).out, Tsv(grid, text.caption, &text.nameDays)) << date;
+    }
+    for (const int year : {1941, 2050, -44, 0, 2003}) {
+        const plevo::ViewText text = plevo::SearchYear(grid, store, settings, year);
+        EXPECT_EQ(Run({"--tsv", "year", std::to_string(year)}).out, Tsv(grid, text.caption, nullptr)) << year;
+    }
+    for (const auto& [typed, caseSensitive] : std::vector<std::pair<std::string, bool>>{
+             {"ВОСКР", false}, {"!один", true}, {"строка", true}, {"СТРОКА", true}, {"ab", true}, {"зима", false}}) {
+        const plevo::ViewText text = plevo::SearchKeyword(grid, store, settings, Lit(typed), caseSensitive);
+        std::vector<std::string> args{"--tsv", "search", typed};
+        if (!caseSensitive)
+            args.push_back("--nocase");
+        EXPECT_EQ(Run(args).out, Tsv(grid, text.caption, nullptr)) << typed;
+    }
 }
 
 class PlevoQueryUsage : public PlevoQuery, public ::testing::WithParamInterface<std::vector<std::string>> {};

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# End-to-end time of `plevo-query --tsv day` over about 1 000 000 event lines
+# (some 30 MB), next to `grep -c '^6/6'` scanning the very same file, page
+# cache warm, best of several runs each, and the ratio of the two.
+#
+#   bench/query-vs-grep.sh [path/to/plevo-query] [lines] [runs]
+#
+# The data is generated into a temporary folder beside a copy of plevo-query
+# (the program reads the folder of its executable) and removed afterwards.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+exe=${1:-$here/../build/bin/plevo-query}
+lines=${2:-1000000}
+runs=${3:-9}
+
+if [[ ! -x $exe ]]; then
+    echo "plevo-query not found at $exe (build it, or pass its path)" >&2
+    exit 2
+fi
+command -v python3 >/dev/null || { echo "python3 is needed to generate the data" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/dates"
+cp "$exe" "$work/plevo-query"
+printf 'big.evd\r\n' >"$work/evdfile.ini"
+
+# A mix like hand-written files: dated and yearless fixed days, days of every
+# month, weekday rules, comments, all seven categories; code page 1251, CR LF.
+python3 - "$work" "$lines" <<'PY'
+import random, sys
+work, count = sys.argv[1], int(sys.argv[2])
+rnd = random.Random(20030606)
+words = ("Москва день праздник память рождения битва открытие война мир корабль поэт "
+         "художник учёный собор икона город основан первый полёт договор победа театр").split()
+weekdays = ["вс", "пн", "вт", "ср", "чт", "пт", "сб"]
+out = []
+for _ in range(count):
+    kind = rnd.randrange(100)
+    day, month = rnd.randint(1, 28), rnd.randint(1, 12)
+    sep = "." if rnd.randrange(4) == 0 else "/"
+    if kind < 45:
+        year = -rnd.randint(1, 800) if rnd.randrange(100) == 0 else rnd.randint(1000, 2024)
+        date = f"{day}{sep}{month}{sep}{year}"
+    elif kind < 80:
+        date = f"{day}{sep}{month}"
+    elif kind < 87:
+        date = f"{day}/0"
+    else:
+        date = f"{rnd.randint(1, 5)}{rnd.choice(weekdays)}/{month}"
+    text = " ".join(rnd.choice(words) for _ in range(rnd.randint(2, 3)))
+    if rnd.randrange(5) == 0:
+        text += "{" + rnd.choice(words)
+    out.append(f"{date} {rnd.choice('!:%|=+*')}{text}")
+with open(f"{work}/dates/big.evd", "wb") as f:
+    f.write(("\r\n".join(out) + "\r\n").encode("cp1251"))
+with open(f"{work}/names.inf", "wb") as f:
+    f.write("6/6 Иван,Мария\r\n".encode("cp1251"))
+PY
+
+data="$work/dates/big.evd"
+cat "$data" >/dev/null # warm the page cache
+size=$(stat -c %s "$data")
+
+now_us() { local t=$EPOCHREALTIME; echo "${t//[.,]/}"; }
+
+best_grep=""
+best_query=""
+for ((run = 0; run < runs; run++)); do
+    t0=$(now_us); grep -c '^6/6' "$data" >/dev/null || true; t1=$(now_us)
+    "$work/plevo-query" --tsv day 2003-06-06 >/dev/null; t2=$(now_us)
+    g=$((t1 - t0)); q=$((t2 - t1))
+    [[ -z $best_grep || $g -lt $best_grep ]] && best_grep=$g
+    [[ -z $best_query || $q -lt $best_query ]] && best_query=$q
+done
+
+"$work/plevo-query" --tsv day 2003-06-06 >"$work/answer.tsv"
+rows=$(head -n 1 "$work/answer.tsv")
+matches=$(grep -c '^6/6' "$data" || true)
+echo "data:        $lines lines, $((size / 1000000)) MB ($data)"
+echo "plevo-query: $rows"
+echo "grep -c:     $matches lines begin with 6/6"
+printf 'best of %d:  grep -c %.1f ms, plevo-query --tsv day %.1f ms\n' "$runs" \
+    "$(awk "BEGIN{print $best_grep/1000}")" "$(awk "BEGIN{print $best_query/1000}")"
+printf 'ratio:       plevo-query / grep = %.2f\n' "$(awk "BEGIN{print $best_query/$best_grep}")"
