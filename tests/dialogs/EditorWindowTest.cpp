@@ -1,9 +1,11 @@
 #include "EditorTestSupport.h"
 
 #include "dialogs/EditorIcons.h"
+#include "dialogs/FindDialog.h"
 #include "platform/Help.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -150,6 +152,38 @@ TEST_F(EditorWindowTest, TextControlIsPlainUnwrappedWithBothScrollBars)
     EXPECT_EQ(pal.color(QPalette::Inactive, QPalette::Highlight), pal.color(QPalette::Active, QPalette::Highlight));
     EXPECT_EQ(pal.color(QPalette::Inactive, QPalette::HighlightedText),
               pal.color(QPalette::Active, QPalette::HighlightedText));
+}
+
+TEST_F(EditorWindowTest, FoundTextStaysHighlightedWhileTheFindDialogHasTheFocus)
+{
+    // A palette whose inactive selection would vanish into the background.
+    const QPalette appPalette = QApplication::palette();
+    QPalette fading = appPalette;
+    fading.setColor(QPalette::Inactive, QPalette::Highlight, fading.color(QPalette::Active, QPalette::Base));
+    QApplication::setPalette(fading);
+    struct Restore {
+        QPalette palette;
+        ~Restore() { QApplication::setPalette(palette); }
+    } restore{appPalette};
+    edit = std::make_unique<TevdEdit>();
+
+    int highlighted = 0;
+    bool editHadFocus = true;
+    RunShown([&] {
+        Text()->SetText(QStringLiteral("кот и пёс"));
+        Text()->SetSelection(0, 3);
+        edit->Button8Click();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(static_cast<QWidget*>(edit->FindDialog1())));
+        editHadFocus = Text()->hasFocus();
+        const QColor highlight = Text()->palette().color(QPalette::Active, QPalette::Highlight);
+        const QImage image = Text()->viewport()->grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                highlighted += QColor(image.pixel(x, y)) == highlight ? 1 : 0;
+        edit->close();
+    });
+    EXPECT_FALSE(editHadFocus);
+    EXPECT_GT(highlighted, 50);
 }
 
 class StatusBarTest : public EditorFixture {
