@@ -441,10 +441,8 @@ bool TevdEdit::WriteTo(const QString& path)
         const QString character = text.mid(bad, width);
         platform::ShowError(this, QStringLiteral("Файл %1 не записан: строка %2 содержит символ «%3» (U+%4), "
                                                  "которого нет в кодировке Windows-1251.")
-                                      .arg(QDir::toNativeSeparators(path))
-                                      .arg(line)
-                                      .arg(character)
-                                      .arg(character.toUcs4().value(0), 4, 16, QLatin1Char('0')));
+                                      .arg(QDir::toNativeSeparators(path), QString::number(line), character,
+                                           QStringLiteral("%1").arg(character.toUcs4().value(0), 4, 16, QLatin1Char('0')).toUpper()));
         return false;
     }
     std::string crlf;

@@ -248,7 +248,8 @@ TEST_F(EditorFileTest, FailedSaveAtThePromptStopsTheCommandSoNothingIsLost)
 
 TEST_F(EditorFileTest, TextOutsideTheCodePageIsNotWrittenAndTheLineIsNamed)
 {
-    const QString path = OpenSample();
+    // A name with a place marker in it is shown as it stands.
+    const QString path = OpenSample(QStringLiteral("100%2.evd"));
     Text()->SetSelection(Text()->LineIndex(2), 0);
     Text()->ReplaceSelection(QStringLiteral("☺ "));
     answers = {platform::BoxAnswer::Ok};
@@ -256,7 +257,7 @@ TEST_F(EditorFileTest, TextOutsideTheCodePageIsNotWrittenAndTheLineIsNamed)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, platform::BoxKind::Error);
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("строка 3"))) << boxes[0].text.toStdString();
-    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("☺")));
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("«☺» (U+263A)"))) << boxes[0].text.toStdString();
     EXPECT_TRUE(boxes[0].text.contains(path));
     EXPECT_EQ(ReadBytes(path), sample);
     EXPECT_TRUE(Text()->Modified());
