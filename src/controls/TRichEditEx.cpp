@@ -1,6 +1,9 @@
 #include "controls/TRichEditEx.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPalette>
 #include <QPagedPaintDevice>
 #include <QTextBlock>
@@ -8,6 +11,8 @@
 #include <QTextDocument>
 #include <QTextOption>
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace plevo {
 namespace {
@@ -33,6 +38,26 @@ bool StandsAsWord(const QString& text, qsizetype at, qsizetype length)
     return end >= text.size() || !IsWordChar(text.at(end));
 }
 
+// The edit menu speaks Russian whatever translations the system has.
+void TranslateEditMenu(QMenu& menu)
+{
+    static const std::pair<const char*, QString> names[] = {
+        {"edit-undo", QStringLiteral("&Отменить")},   {"edit-redo", QStringLiteral("&Повторить")},
+        {"edit-cut", QStringLiteral("&Вырезать")},    {"edit-copy", QStringLiteral("&Копировать")},
+        {"edit-paste", QStringLiteral("Вст&авить")},  {"edit-delete", QStringLiteral("&Удалить")},
+        {"select-all", QStringLiteral("Выделить &все")},
+    };
+    for (QAction* action : menu.actions()) {
+        for (const auto& [name, text] : names) {
+            if (action->objectName() != QLatin1String(name))
+                continue;
+            const QString old = action->text();
+            const qsizetype tab = old.indexOf(QLatin1Char('\t'));
+            action->setText(tab < 0 ? text : text + old.mid(tab));
+        }
+    }
+}
+
 } // namespace
 
 TRichEditEx::TRichEditEx(QWidget* parent)
@@ -55,6 +80,13 @@ void TRichEditEx::KeepSelectionVisible()
     pal.setBrush(QPalette::Inactive, QPalette::Highlight, pal.brush(QPalette::Active, QPalette::Highlight));
     pal.setBrush(QPalette::Inactive, QPalette::HighlightedText, pal.brush(QPalette::Active, QPalette::HighlightedText));
     setPalette(pal);
+}
+
+void TRichEditEx::contextMenuEvent(QContextMenuEvent* event)
+{
+    std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    TranslateEditMenu(*menu);
+    menu->exec(event->globalPos());
 }
 
 QString TRichEditEx::Text() const

@@ -65,6 +65,9 @@ signals:
     // After every change of the selection or the caret.
     void SelectionChange();
 
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
     void KeepSelectionVisible();
 };

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -184,6 +185,28 @@ TEST_F(EditorWindowTest, FoundTextStaysHighlightedWhileTheFindDialogHasTheFocus)
     });
     EXPECT_FALSE(editHadFocus);
     EXPECT_GT(highlighted, 50);
+}
+
+TEST_F(EditorWindowTest, TextControlMenuSpeaksRussian)
+{
+    Text()->SetText(QStringLiteral("кот"));
+    Text()->SetSelection(0, 3);
+    QStringList texts;
+    QTimer::singleShot(0, edit.get(), [&texts] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            ADD_FAILURE() << "no menu shown";
+            return;
+        }
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text().section(QLatin1Char('\t'), 0, 0);
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), Text()->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(Text()->viewport(), &event);
+    for (const char* text : {"&Отменить", "&Вырезать", "&Копировать", "Вст&авить", "&Удалить", "Выделить &все"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text << " in " << texts.join(QLatin1Char('|')).toStdString();
 }
 
 class StatusBarTest : public EditorFixture {
