@@ -196,11 +196,11 @@ void BM_YearView(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
-void KeywordSearch(benchmark::State& state, bool caseSensitive)
+void KeywordSearch(benchmark::State& state, const char* utf8Text, bool caseSensitive)
 {
     const EventStore& store = Store(static_cast<std::size_t>(state.range(0)));
     const DisplaySettings settings;
-    const std::string text = cp1251::Lit(caseSensitive ? "Москва" : "МОСКВА");
+    const std::string text = cp1251::Lit(utf8Text);
     GridTable grid;
     std::int64_t rows = 0;
     for (auto _ : state)
@@ -209,20 +209,14 @@ void KeywordSearch(benchmark::State& state, bool caseSensitive)
     state.SetComplexityN(state.range(0));
 }
 
-void BM_KeywordSearch(benchmark::State& state) { KeywordSearch(state, true); }
-void BM_KeywordSearchNoCase(benchmark::State& state) { KeywordSearch(state, false); }
-
-// A rare text: the cost of the scan itself, with few rows to build and sort.
-void BM_KeywordSearchRare(benchmark::State& state)
-{
-    const EventStore& store = Store(static_cast<std::size_t>(state.range(0)));
-    const DisplaySettings settings;
-    const std::string text = cp1251::Lit("Петербург собор");
-    GridTable grid;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(SearchKeyword(grid, store, settings, text, false).count);
-    state.SetComplexityN(state.range(0));
-}
+// A two-word phrase, in about one line of 200: a search as people type it.
+void BM_KeywordSearch(benchmark::State& state) { KeywordSearch(state, "Москва день", true); }
+void BM_KeywordSearchNoCase(benchmark::State& state) { KeywordSearch(state, "МОСКВА ДЕНЬ", false); }
+// One word of the small vocabulary, in one line of six: the grid fills with
+// about 170 000 rows at 1 000 000 lines, the worst a search can do here.
+void BM_KeywordSearchBroad(benchmark::State& state) { KeywordSearch(state, "Москва", true); }
+// Nothing found: the scan alone.
+void BM_KeywordSearchRare(benchmark::State& state) { KeywordSearch(state, "Владивосток", false); }
 
 #define PLEVO_SIZES RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
 
@@ -231,6 +225,7 @@ BENCHMARK(BM_DayView)->PLEVO_SIZES;
 BENCHMARK(BM_YearView)->PLEVO_SIZES;
 BENCHMARK(BM_KeywordSearch)->PLEVO_SIZES;
 BENCHMARK(BM_KeywordSearchNoCase)->PLEVO_SIZES;
+BENCHMARK(BM_KeywordSearchBroad)->PLEVO_SIZES;
 BENCHMARK(BM_KeywordSearchRare)->PLEVO_SIZES;
 
 } // namespace

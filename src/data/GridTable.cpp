@@ -214,28 +214,19 @@ void GridTable::QuickSortRows(int first, int last)
 
 void GridTable::MoveRowsToOrder()
 {
-    // Row r takes the cells of row sortEntries_[r].row: each cycle of that
-    // permutation is walked once per column, moving every text once.
+    // Row r takes the cells of row sortEntries_[r].row. Each column is moved
+    // into a spare list in the new order and swapped in: reads that do not wait
+    // on each other, where walking the permutation's cycles would.
     const std::size_t n = sortEntries_.size();
+    order_.resize(n);
+    for (std::size_t row = 0; row < n; ++row)
+        order_[row] = static_cast<std::size_t>(sortEntries_[row].row);
     for (int col = fixedCols_; col < ColCount(); ++col) {
         auto& cells = columns_[static_cast<std::size_t>(col)];
-        moved_.assign(n, 0);
-        for (std::size_t start = 0; start < n; ++start) {
-            if (moved_[start] || static_cast<std::size_t>(sortEntries_[start].row) == start)
-                continue;
-            std::string first = std::move(cells[start]);
-            std::size_t to = start;
-            for (;;) {
-                moved_[to] = 1;
-                const auto from = static_cast<std::size_t>(sortEntries_[to].row);
-                if (from == start) {
-                    cells[to] = std::move(first);
-                    break;
-                }
-                cells[to] = std::move(cells[from]);
-                to = from;
-            }
-        }
+        spare_.resize(n);
+        for (std::size_t row = 0; row < n; ++row)
+            spare_[row] = std::move(cells[order_[row]]);
+        cells.swap(spare_);
     }
 }
 

@@ -68,8 +68,11 @@ private:
     void QuickSortRows(int first, int last);
     void MoveRowsToOrder();
 
-    std::vector<SortEntry> sortEntries_; // kept between sorts so that a re-sort allocates nothing
-    std::vector<char> moved_;
+    // Kept between sorts so that a sort of a refilled grid allocates nothing.
+    std::vector<SortEntry> sortEntries_;
+    std::vector<std::size_t> order_;
+    std::vector<std::string> spare_; // moved-from, empty texts
+
 
     std::vector<std::vector<std::string>> columns_; // one list of cells per column
     int rowCount_ = 0;
