@@ -142,6 +142,11 @@ TEST_F(PlevoQuery, YearAndSearchAsTsv)
                      "\t Данных нет\t\t\t\n")
         << "letter case counts unless --nocase";
 
+    r = Run({"--tsv", "search", "--", "--nocase"});
+    EXPECT_EQ(r.out, "--nocase: 0 из 5\n"
+                     "\t Данных нет\t\t\t\n")
+        << "after -- a text is a text";
+
     r = Run({"--tsv", "year", "-44"});
     EXPECT_EQ(r.out, "-44 год - 0 из 5\n"
                      "\t Данных нет\t\t\t\n");
