@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+#include "data/EventStore.h"
+#include "data/Settings.h"
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+
+namespace plevo {
+
+class EventGridLook;
+class TAboutBox;
+class TevdEdit;
+class TPlevoStringGrid1;
+class TPropertyDlg;
+class TvxCalendar;
+
+// The main window: four tool buttons and three tabs, the day view beside the
+// month calendar, the year view and the keyword search. It owns the loaded
+// event lines and name days and the display settings of the run.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // Lays out the window and runs the start-up: the calendar on today, the
+    // settings read, the lists loaded, the views prepared, today's day view.
+    explicit TForm1(AppPaths paths, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The windows created after this one; the commands that show them do
+    // nothing while they are missing.
+    void SetPropertyDlg(TPropertyDlg* dialog);
+    void SetEditor(TevdEdit* editor) { evdEdit_ = editor; }
+    void SetAboutBox(TAboutBox* about) { AboutBox_ = about; }
+
+    const AppPaths& Paths() const { return paths_; }
+    const DisplaySettings& Settings() const { return settings_; }
+    const EventStore& Events() const { return events_; }
+    const NameDayList& NameDays() const { return nameDays_; }
+    std::int32_t DayRowCount() const { return dayCount_; }
+    std::int32_t YearRowCount() const { return yearCount_; }
+    std::int32_t KeywordRowCount() const { return keywordCount_; }
+
+    // The commands and handlers, as the buttons and the calendar call them.
+    void ShowDayEvents();
+    void ButtonChronoClick();
+    void ButtonArchivClick();
+    void sbToolsClick();
+    void sbEditClick();
+    void SpeedButton1Click();
+    void sbExitClick();
+    void vxCalendar1DateChange(double fromDate, double toDate);
+    void NameMemoClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createToolBar();
+    void createTabs();
+    void createDayPage(QWidget* page);
+    void createYearPage(QWidget* page);
+    void createKeywordPage(QWidget* page);
+    void setUpCalendar();
+    void FormCreate();
+    void FormClose();
+    void LoadEventStore();
+    void LoadNameDays();
+    void repaintGrids();
+    void stretchGridToPage(TPlevoStringGrid1* grid);
+    void takeFocusRule(QWidget* widget);
+
+    AppPaths paths_;
+    DisplaySettings settings_;
+    EventStore events_;
+    NameDayList nameDays_;
+    std::int32_t dayCount_ = 0;
+    std::int32_t yearCount_ = 0;
+    std::int32_t keywordCount_ = 0;
+    bool closing_ = false;
+    bool placed_ = false;
+
+    TPropertyDlg* PropertyDlg_ = nullptr;
+    TevdEdit* evdEdit_ = nullptr;
+    TAboutBox* AboutBox_ = nullptr;
+
+    QWidget* ToolBar1 = nullptr;
+    QWidget* ToolBar2 = nullptr;
+    QToolButton* sbTools = nullptr;
+    QToolButton* sbEdit = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* sbExit = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+
+    TvxCalendar* vxCalendar1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QPlainTextEdit* NameMemo = nullptr;
+    QLabel* DateText1 = nullptr;
+    QFrame* Bevel1 = nullptr;
+    TPlevoStringGrid1* SGCalendar = nullptr;
+
+    QLabel* Label1 = nullptr;
+    QSpinBox* EditYear = nullptr;
+    QPushButton* ButtonChrono = nullptr;
+    QLabel* Label2 = nullptr;
+    TPlevoStringGrid1* SGChronolog = nullptr;
+
+    QLineEdit* EditKeyWord = nullptr;
+    QPushButton* ButtonArchiv = nullptr;
+    QCheckBox* CBoxCaseSens = nullptr;
+    QLabel* Label3 = nullptr;
+    TPlevoStringGrid1* SGArhivar = nullptr;
+
+    std::unique_ptr<EventGridLook> dayLook_;
+    std::unique_ptr<EventGridLook> yearLook_;
+    std::unique_ptr<EventGridLook> keywordLook_;
+};
+
+} // namespace plevo

@@ -1,0 +1,33 @@
+#include "app/TAboutBox.h"
+#include "app/TForm1.h"
+#include "dialogs/TPropertyDlg.h"
+#include "dialogs/TevdEdit.h"
+#include "platform/HelpViewer.h"
+#include "platform/Hints.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Plevo Calendar"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Plevo Calendar"));
+    QApplication::setApplicationVersion(QStringLiteral("1.1"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("plevo-calendar"));
+
+    const plevo::AppPaths paths = plevo::AppPaths::FromExecutable();
+    plevo::platform::InstallHintTiming(app);
+    plevo::platform::InstallHelp(app, QString::fromStdString(paths.AppDir) + QStringLiteral("PlevoCalendar.hlp"));
+
+    // The main window comes first: its start-up uses none of the others.
+    plevo::TForm1 Form1(paths);
+    plevo::TPropertyDlg PropertyDlg(&Form1);
+    plevo::TevdEdit evdEdit(&Form1);
+    plevo::TAboutBox AboutBox(&Form1);
+    Form1.SetPropertyDlg(&PropertyDlg);
+    Form1.SetEditor(&evdEdit);
+    Form1.SetAboutBox(&AboutBox);
+
+    Form1.show();
+    return QApplication::exec();
+}
