@@ -183,33 +183,42 @@ void GridTable::QuickSortRows(int first, int last)
 {
     std::vector<SortEntry>& rows = sortEntries_;
     const auto at = [&rows](int i) -> SortEntry& { return rows[static_cast<std::size_t>(i)]; };
-    int L = first;
-    const int R = last;
-    int I;
-    int J;
-    do {
-        I = L;
-        J = R;
-        // The pivot's text stays put (only entries move), so a view of it is
-        // as good as a copy taken for the pass.
-        const auto middle = static_cast<int>((static_cast<std::uint32_t>(L) + static_cast<std::uint32_t>(R)) >> 1);
-        const SortEntry P = at(middle);
+    // Each pass leaves a left part to sort and goes on with the right part.
+    // The parts never overlap, so sorting the left ones from a list instead
+    // of by recursion gives the same rows, and no unlucky order of keys can
+    // run the stack out.
+    std::vector<std::pair<int, int>> leftParts{{first, last}};
+    while (!leftParts.empty()) {
+        int L = leftParts.back().first;
+        const int R = leftParts.back().second;
+        leftParts.pop_back();
+        int I;
+        int J;
         do {
-            while (CompareEntries(at(I), P) < 0)
-                ++I;
-            while (CompareEntries(at(J), P) > 0)
-                --J;
-            if (I <= J) {
-                if (I != J)
-                    std::swap(at(I), at(J));
-                ++I;
-                --J;
-            }
-        } while (I <= J);
-        if (L < J)
-            QuickSortRows(L, J);
-        L = I;
-    } while (I < R);
+            I = L;
+            J = R;
+            // The pivot's text stays put (only entries move), so a view of it
+            // is as good as a copy taken for the pass.
+            const auto middle =
+                static_cast<int>((static_cast<std::uint32_t>(L) + static_cast<std::uint32_t>(R)) >> 1);
+            const SortEntry P = at(middle);
+            do {
+                while (CompareEntries(at(I), P) < 0)
+                    ++I;
+                while (CompareEntries(at(J), P) > 0)
+                    --J;
+                if (I <= J) {
+                    if (I != J)
+                        std::swap(at(I), at(J));
+                    ++I;
+                    --J;
+                }
+            } while (I <= J);
+            if (L < J)
+                leftParts.emplace_back(L, J);
+            L = I;
+        } while (I < R);
+    }
 }
 
 void GridTable::MoveRowsToOrder()
@@ -217,13 +226,15 @@ void GridTable::MoveRowsToOrder()
     // Row r takes the cells of row sortEntries_[r].row. Each column is moved
     // into a spare list in the new order and swapped in: reads that do not wait
     // on each other, where walking the permutation's cycles would.
+    // Everything that may allocate comes first: once cells move, every column
+    // moves, so a failure never leaves rows torn apart.
     const std::size_t n = sortEntries_.size();
     order_.resize(n);
+    spare_.resize(n);
     for (std::size_t row = 0; row < n; ++row)
         order_[row] = static_cast<std::size_t>(sortEntries_[row].row);
     for (int col = fixedCols_; col < ColCount(); ++col) {
         auto& cells = columns_[static_cast<std::size_t>(col)];
-        spare_.resize(n);
         for (std::size_t row = 0; row < n; ++row)
             spare_[row] = std::move(cells[order_[row]]);
         cells.swap(spare_);
