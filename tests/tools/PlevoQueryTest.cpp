@@ -8,7 +8,9 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "data/Cp1251.h"
@@ -167,6 +169,66 @@ TEST_F(PlevoQuery, TableForPeopleWithoutColoursWhenNotATerminal)
                      "Именинники:\n"
                      "  Иван\n"
                      "  Мария\n");
+}
+
+// Runs plevo-query with its standard output on a terminal.
+std::string RunOnTerminal(const fs::path& exe, const std::vector<std::string>& args, bool noColour)
+{
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        if (noColour)
+            ::setenv("NO_COLOR", "1", 1);
+        else
+            ::unsetenv("NO_COLOR");
+        std::vector<char*> argv{const_cast<char*>("plevo-query")};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(exe.c_str(), argv.data());
+        ::_exit(127);
+    }
+    std::string out;
+    if (pid < 0)
+        return out;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(master, chunk, sizeof chunk);
+        if (n <= 0)
+            break;
+        out.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(master);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return out;
+}
+
+TEST_F(PlevoQuery, RowsTakeTheirCategoryColourOnATerminal)
+{
+    // Colours are stored as 0x00BBGGRR: 0x0000FF is red, 0xFF0000 blue.
+    WriteCp1251("PlevoCalendar.ini", {"[ColorDates]", "Holyday=0x0000FF", "Event=16711680", "Memory=0"});
+    WriteCp1251("dates/second.evd", {"6/6/2050 %Будущее", "9/5 !День Победы", "9/5/1945 %Капитуляция",
+                                     "9/5/1944 :Траур"});
+    const std::string out = RunOnTerminal(dir / "plevo-query", {"day", "2003-05-09"}, false);
+    EXPECT_NE(out.find("\x1b[38;2;255;0;0m9 мая "), std::string::npos) << out;
+    EXPECT_NE(out.find("\x1b[38;2;0;0;255m9 мая 1945"), std::string::npos) << out;
+    // Black, the grid's own text colour, stays the terminal's own colour.
+    EXPECT_NE(out.find("\n9 мая 1944"), std::string::npos) << out;
+
+    const std::string plain = RunOnTerminal(dir / "plevo-query", {"day", "2003-05-09"}, true);
+    EXPECT_NE(plain.find("9 мая 1945"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find('\x1b'), std::string::npos) << "NO_COLOR switches colours off";
+}
+
+TEST_F(PlevoQuery, ControlCharactersOfTheDataNeverReachTheTerminal)
+{
+    WriteCp1251("dates/second.evd", {"9/5 !Победа\x1b]0;title\x07{строка\x1b[2J"});
+    const std::string out = RunOnTerminal(dir / "plevo-query", {"day", "2003-05-09"}, true);
+    EXPECT_NE(out.find("Победа?]0;title"), std::string::npos) << out;
+    EXPECT_NE(out.find("строка?[2J"), std::string::npos) << out;
+    EXPECT_EQ(out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(out.find('\x07'), std::string::npos);
 }
 
 TEST_F(PlevoQuery, MissingFileListIsReportedAndTheAnswerStillGiven)
