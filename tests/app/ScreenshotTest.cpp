@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -33,6 +35,7 @@ void Save(QWidget& widget, const char* name)
     const QDir dir(QStringLiteral(PLEVO_BIN_DIR "/screenshots"));
     ASSERT_TRUE(QDir().mkpath(dir.path()));
     const QString path = dir.filePath(QString::fromLatin1(name));
+    QTest::qWait(20); // deferred layout, such as a scroll bar that appears
     const QPixmap shot = widget.grab();
     ASSERT_FALSE(shot.isNull());
     ASSERT_TRUE(shot.save(path)) << path.toStdString();
@@ -61,6 +64,24 @@ TEST(ScreenshotTest, MainWindowOnTheSampleData)
     TypeText(form.findChild<QLineEdit*>(QStringLiteral("EditKeyWord")), QStringLiteral("день"));
     QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("ButtonArchiv")), Qt::LeftButton);
     Save(form, "main-window-keyword.png");
+
+    // The tool bar four times enlarged, above the greyed faces of the picture buttons.
+    QWidget* toolBar = form.findChild<QWidget*>(QStringLiteral("ToolBar2"));
+    QPixmap bar = toolBar->grab(QRect(0, 0, 120, 26));
+    QPixmap sheet(bar.width(), bar.height() * 2);
+    sheet.fill(form.palette().color(QPalette::Window));
+    {
+        QPainter painter(&sheet);
+        painter.drawPixmap(0, 0, bar);
+        int left = 3;
+        for (const char* name : {"sbTools", "sbEdit", "sbExit"}) {
+            const QIcon icon = form.findChild<QToolButton*>(QString::fromLatin1(name))->icon();
+            painter.drawPixmap(left, bar.height() + 5, icon.pixmap(16, 16, QIcon::Disabled));
+            left += 23;
+        }
+    }
+    const QDir shots(QStringLiteral(PLEVO_BIN_DIR "/screenshots"));
+    ASSERT_TRUE(sheet.scaled(sheet.size() * 4).save(shots.filePath(QStringLiteral("toolbar-x4.png"))));
 
     TAboutBox about;
     about.show();
