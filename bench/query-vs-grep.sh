@@ -68,8 +68,10 @@ now_us() { local t=$EPOCHREALTIME; echo "${t//[.,]/}"; }
 best_grep=""
 best_query=""
 for ((run = 0; run < runs; run++)); do
-    t0=$(now_us); grep -c '^6/6' "$data" >/dev/null || true; t1=$(now_us)
-    "$work/plevo-query" --tsv day 2003-06-06 >/dev/null; t2=$(now_us)
+    # Both write to a file: with its output on /dev/null GNU grep stops at the
+    # first match, even with -c, and would not scan the file at all.
+    t0=$(now_us); grep -c '^6/6' "$data" >"$work/grep.out" || true; t1=$(now_us)
+    "$work/plevo-query" --tsv day 2003-06-06 >"$work/query.out"; t2=$(now_us)
     g=$((t1 - t0)); q=$((t2 - t1))
     [[ -z $best_grep || $g -lt $best_grep ]] && best_grep=$g
     [[ -z $best_query || $q -lt $best_query ]] && best_query=$q

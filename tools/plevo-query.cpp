@@ -359,43 +359,47 @@ void WriteAll(int fd, std::string_view bytes)
     }
 }
 
-// The next CR or LF at or after `p`, or `end`. Lines are short, so sixteen
-// bytes are looked at in one step where the processor allows it.
-const char* FindLineBreak(const char* p, const char* end)
-{
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; end - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
-        if (found != 0)
-            return p + __builtin_ctz(static_cast<unsigned>(found));
-    }
-#endif
-    while (p < end && *p != '\r' && *p != '\n')
-        ++p;
-    return p;
-}
-
 // The line rule of the event loader (ForEachWholeFileLine): CR LF, a lone CR
-// and a lone LF each end a line; a final line break adds no empty line.
+// and a lone LF each end a line; a final line break adds no empty line. Lines
+// are short, so where the processor allows it sixteen bytes are looked at in
+// one step and every line break of them is taken from one bit mask.
 template <class OnLine>
 void ForEachLine(std::string_view data, OnLine&& onLine)
 {
-    const char* p = data.data();
-    const char* const end = p + data.size();
-    while (p < end) {
-        const char* lineEnd = FindLineBreak(p, end);
-        if (lineEnd == end)
-            break;
-        onLine(std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
-        if (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n')
-            ++lineEnd;
-        p = lineEnd + 1;
+    const char* const base = data.data();
+    const std::size_t size = data.size();
+    std::size_t start = 0; // where the current line begins
+    const auto endLine = [&](std::size_t at) {
+        onLine(std::string_view(base + start, at - start));
+        std::size_t next = at + 1;
+        if (base[at] == '\r' && next < size && base[next] == '\n')
+            ++next;
+        start = next;
+    };
+    std::size_t block = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; block + 16 <= size; block += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + block));
+        auto breaks = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+        for (;;) {
+            // Drop the breaks already taken: the LF of a CR LF, up to one past the block.
+            const std::size_t taken = start > block ? start - block : 0;
+            breaks &= taken >= 16 ? 0u : ~((1u << taken) - 1u);
+            if (breaks == 0)
+                break;
+            endLine(block + static_cast<std::size_t>(__builtin_ctz(breaks)));
+        }
     }
-    if (p < end)
-        onLine(std::string_view(p, static_cast<std::size_t>(end - p)));
+#endif
+    for (std::size_t i = std::max(block, start); i < size; i = std::max(i + 1, start)) {
+        if (base[i] == '\r' || base[i] == '\n')
+            endLine(i);
+    }
+    if (start < size)
+        onLine(std::string_view(base + start, size - start));
 }
 
 // Reads a file in chunks through one small buffer, as grep does, and hands
@@ -517,6 +521,7 @@ int Run(const Query& query)
     EventStore lines;
     std::int32_t total = 0;
     GridTable grid;
+    const auto reserveRows = [&] { grid.ReserveRows(static_cast<int>(lines.size()) + 2); };
     std::string caption;
     std::string nameDays;
     const std::string* names = nullptr;
@@ -525,6 +530,7 @@ int Run(const Query& query)
     case Command::Day: {
         note(LoadEventLines(
             paths, [&](std::string_view line) { return MayListOnDay(line, query.day, query.month); }, lines, total));
+        reserveRows();
         NameDayList nameList;
         note(LoadNameDays(paths, nameList));
         DayViewText text = ShowDayEvents(grid, lines, total, nameList, settings, query.year, query.month, query.day);
@@ -537,6 +543,7 @@ int Run(const Query& query)
     case Command::Year:
         note(LoadEventLines(
             paths, [&](std::string_view line) { return MayListInYear(line, query.year); }, lines, total));
+        reserveRows();
         caption = SearchYear(grid, lines, total, settings, query.year).caption;
         break;
     case Command::Search: {
@@ -544,6 +551,7 @@ int Run(const Query& query)
         note(LoadEventLines(
             paths, [&](std::string_view line) { return MayListForKey(line, key, query.caseSensitive); }, lines,
             total));
+        reserveRows();
         caption = SearchKeyword(grid, lines, total, settings, query.text, query.caseSensitive).caption;
         break;
     }

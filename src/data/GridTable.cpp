@@ -21,8 +21,19 @@ const std::string& EmptyText()
 
 void GridTable::SetColCount(int count)
 {
-    columns_.resize(static_cast<std::size_t>(std::max(count, 0)),
-                    std::vector<std::string>(static_cast<std::size_t>(rowCount_)));
+    const std::size_t old = columns_.size();
+    columns_.resize(static_cast<std::size_t>(std::max(count, 0)));
+    for (std::size_t col = old; col < columns_.size(); ++col) {
+        columns_[col].reserve(static_cast<std::size_t>(reservedRows_));
+        columns_[col].resize(static_cast<std::size_t>(rowCount_));
+    }
+}
+
+void GridTable::ReserveRows(int count)
+{
+    reservedRows_ = std::max(count, 0);
+    for (auto& column : columns_)
+        column.reserve(static_cast<std::size_t>(reservedRows_));
 }
 
 void GridTable::SetRowCount(int count)

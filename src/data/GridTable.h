@@ -18,6 +18,9 @@ public:
     void SetColCount(int count);
     int RowCount() const { return rowCount_; }
     void SetRowCount(int count);
+    // Room for `count` rows in every column, now and in columns added later,
+    // so that filling row by row does not move the cells again and again.
+    void ReserveRows(int count);
     int FixedRows() const { return fixedRows_; }
     void SetFixedRows(int count);
     int FixedCols() const { return fixedCols_; }
@@ -76,6 +79,7 @@ private:
 
     std::vector<std::vector<std::string>> columns_; // one list of cells per column
     int rowCount_ = 0;
+    int reservedRows_ = 0;
     int fixedRows_ = 0;
     int fixedCols_ = 0;
 };

@@ -24,39 +24,6 @@ enum class Quick { Skip, Parse };
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsSeparator(char c) { return c == '/' || c == '.'; }
 
-// A day part of one or two plain digits gives its day at once, and a month
-// part of one or two digits its month; a day part of three characters is a
-// weekday rule, whose day needs the parser but whose month shows here too.
-// Anything else (signs, hexadecimal, long numbers, odd characters) is left
-// to the parser.
-Quick QuickDay(std::string_view line, int chosenDay, int chosenMonth)
-{
-    const auto endsPart = [&line](std::size_t i) { return i < line.size() && IsSeparator(line[i]); };
-    const auto inPart = [&line](std::size_t i) { return !IsSeparator(line[i]) && line[i] != ' '; };
-    std::size_t pos;
-    if (line.size() >= 2 && IsDigit(line[0]) && endsPart(1)) {
-        if (line[0] - '0' != chosenDay)
-            return Quick::Skip;
-        pos = 2;
-    } else if (line.size() >= 3 && IsDigit(line[0]) && IsDigit(line[1]) && endsPart(2)) {
-        if ((line[0] - '0') * 10 + (line[1] - '0') != chosenDay)
-            return Quick::Skip;
-        pos = 3;
-    } else if (line.size() >= 4 && inPart(0) && inPart(1) && inPart(2) && endsPart(3)) {
-        pos = 4;
-    } else {
-        return Quick::Parse;
-    }
-    std::size_t end = pos;
-    while (end < line.size() && end - pos < 3 && IsDigit(line[end]))
-        ++end;
-    if (end == pos || end - pos > 2 || (end < line.size() && line[end] != ' ' && !IsSeparator(line[end])))
-        return Quick::Parse;
-    const int month = end - pos == 1 ? line[pos] - '0' : (line[pos] - '0') * 10 + (line[pos + 1] - '0');
-    // Month 0 stands for every month, the chosen one included.
-    return month == 0 || month == chosenMonth ? Quick::Parse : Quick::Skip;
-}
-
 // The year is the third part of the date field; a field of fewer parts has
 // none, and a year part of plain decimal digits is read here directly.
 Quick QuickYear(std::string_view line, int year)
@@ -190,11 +157,6 @@ std::string_view TrimControls(std::string_view text)
     return text;
 }
 
-bool MayListOnDay(std::string_view line, int day, int month)
-{
-    return QuickDay(line, day, month) == Quick::Parse;
-}
-
 bool MayListInYear(std::string_view line, int year)
 {
     return year != 0 && QuickYear(line, year) == Quick::Parse;
@@ -231,7 +193,7 @@ DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, std::int32_t
     ResetGrid(grid, columns);
     for (std::size_t i = 0; i < store.size(); ++i) {
         const std::string_view line = store[i];
-        if (QuickDay(line, chosenDay, chosenMonth) == Quick::Skip)
+        if (!MayListOnDay(line, chosenDay, chosenMonth))
             continue;
         const LineParts parts = SplitEventLine(line);
         DateField date = ParseDateField(parts.dateField, chosenMonth, chosenYear);
