@@ -249,6 +249,8 @@ TEST(GridTableCells, OutsideTheTableReadsEmptyAndIgnoresWrites)
     EXPECT_EQ(grid.Cell(5, 0), "");
     EXPECT_EQ(grid.Cell(-1, 1), "");
     grid.SetCell(1, 1, "kept");
+    grid.ReserveRows(1000);
+    EXPECT_EQ(grid.RowCount(), 2) << "room for rows adds none";
     grid.SetRowCount(5);
     grid.SetColCount(3);
     EXPECT_EQ(grid.Cell(1, 1), "kept");
