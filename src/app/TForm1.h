@@ -91,7 +91,6 @@ private:
     std::int32_t dayCount_ = 0;
     std::int32_t yearCount_ = 0;
     std::int32_t keywordCount_ = 0;
-    bool closing_ = false;
     bool placed_ = false;
 
     TPropertyDlg* PropertyDlg_ = nullptr;

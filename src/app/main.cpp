@@ -1,3 +1,4 @@
+#include "app/AppIcons.h"
 #include "app/TAboutBox.h"
 #include "app/TForm1.h"
 #include "dialogs/TPropertyDlg.h"
@@ -6,6 +7,8 @@
 #include "platform/Hints.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char** argv)
 {
@@ -14,6 +17,13 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Plevo Calendar"));
     QApplication::setApplicationVersion(QStringLiteral("1.1"));
     QGuiApplication::setDesktopFileName(QStringLiteral("plevo-calendar"));
+    QApplication::setWindowIcon(plevo::AppIcons::WindowIcon());
+
+    // Qt's own texts (the context menus of the edit fields) in Russian like the
+    // rest of the window, where the translation is installed.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     const plevo::AppPaths paths = plevo::AppPaths::FromExecutable();
     plevo::platform::InstallHintTiming(app);
