@@ -489,6 +489,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 {
     FormClose();
     event->accept();
+    emit Closed();
 }
 
 void TForm1::FormClose()

@@ -64,6 +64,10 @@ public:
     void vxCalendar1DateChange(double fromDate, double toDate);
     void NameMemoClick();
 
+signals:
+    // The window has closed and its settings were saved (or reported unsaved).
+    void Closed();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -38,6 +38,9 @@ int main(int argc, char** argv)
     Form1.SetEditor(&evdEdit);
     Form1.SetAboutBox(&AboutBox);
 
+    // Closing the main window ends the program, also while the help window is open.
+    QObject::connect(&Form1, &plevo::TForm1::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+
     Form1.show();
     return QApplication::exec();
 }

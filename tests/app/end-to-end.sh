@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real program under a virtual X server in a fresh folder with the
-# sample data, leaves it through its exit button, and checks that it ends
-# cleanly and leaves a complete settings file.
+# sample data, opens the help with F1, leaves the program through its exit
+# button, and checks that it ends cleanly and leaves a complete settings file.
 # usage: end-to-end.sh PROGRAM SAMPLE_DIR
 set -euo pipefail
 program=$1
@@ -21,6 +21,11 @@ cd "$1"
 pid=$!
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Plevo Calendar$' | head -n 1)
 sleep 1
+# F1 opens the help window; the program must still end when the main window closes.
+xdotool windowfocus --sync "$wid" key F1
+help=$(timeout 15 xdotool search --sync --onlyvisible --name '^Справка Plevo Calendar$' | head -n 1)
+xdotool windowmove --sync "$help" 700 340
+sleep 0.5
 # The exit button is the fourth tool button: 23 pixels wide at x 86, in the tool bar strip.
 xdotool mousemove --window "$wid" 97 15 click 1
 for _ in $(seq 100); do
