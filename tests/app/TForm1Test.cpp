@@ -344,18 +344,58 @@ TEST_F(MainWindowTest, NoCellOfAnyGridCanBeSelected)
 {
     Start();
     ShowAndActivate();
-    Child<QTabWidget>("PageControl1")->setCurrentIndex(1);
     Child<QSpinBox>("EditYear")->setValue(1961);
     QTest::mouseClick(Child<QPushButton>("ButtonChrono"), Qt::LeftButton);
-    auto* grid = Child<TPlevoStringGrid1>("SGChronolog");
-    const auto current = grid->CurrentCell();
-    const QImage before = grid->viewport()->grab().toImage();
+    TypeText(Child<QLineEdit>("EditKeyWord"), QStringLiteral("Праздник"));
+    QTest::mouseClick(Child<QPushButton>("ButtonArchiv"), Qt::LeftButton);
 
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(1, 1).center());
-    QTest::keyClick(grid, Qt::Key_Down);
+    const char* const grids[] = {"SGCalendar", "SGChronolog", "SGArhivar"};
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(grids[page]);
+        Child<QTabWidget>("PageControl1")->setCurrentIndex(page);
+        auto* grid = Child<TPlevoStringGrid1>(grids[page]);
+        ASSERT_GE(grid->Table().RowCount(), 2);
+        const auto current = grid->CurrentCell();
+        const QImage before = grid->viewport()->grab().toImage();
 
-    EXPECT_EQ(grid->CurrentCell(), current);
-    EXPECT_EQ(grid->viewport()->grab().toImage(), before);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(1, 1).center());
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_End);
+
+        EXPECT_EQ(grid->CurrentCell(), current);
+        EXPECT_EQ(grid->viewport()->grab().toImage(), before);
+    }
+}
+
+TEST_F(MainWindowTest, FirstPageLooks)
+{
+    Start();
+    ShowAndActivate();
+    // The calendar sizes itself from its cells: 7 x 24 + 10 by 10 x 15 + 6.
+    EXPECT_EQ(Calendar()->geometry(), QRect(0, 2, 178, 156));
+    auto* memo = Child<QPlainTextEdit>("NameMemo");
+    EXPECT_EQ(memo->palette().color(QPalette::Base), QColor(Qt::yellow));
+    EXPECT_EQ(memo->palette().color(QPalette::Text), QColor(Qt::blue));
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(Child<QWidget>("GroupBox1")->property("title").toString(), QStringLiteral(" Именинники "));
+    for (const char* caption : {"DateText1", "Label2", "Label3"}) {
+        auto* label = Child<QLabel>(caption);
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::blue)) << caption;
+        EXPECT_TRUE(label->font().bold()) << caption;
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << caption; // "&" shows as itself
+    }
+    auto* tabs = Child<QTabWidget>("PageControl1");
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Календарь"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("Хронолог"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("Архивариус"));
+    // Every control of the pages lies inside its page.
+    for (int page = 0; page < 3; ++page) {
+        QWidget* sheet = tabs->widget(page);
+        for (QWidget* child : sheet->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const QRect inside = child->geometry().adjusted(1, 0, 0, 0); // the day grid starts at -1
+            EXPECT_TRUE(sheet->rect().contains(inside)) << child->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(MainWindowTest, TabKeySkipsTabsMemoGridsAndCaseBox)
