@@ -440,9 +440,13 @@ bool ForEachFileLine(const std::string& path, std::string& buffer, OnLine&& onLi
         std::size_t complete = size;
         if (!end) {
             // Up to the last line break whose end is known: a CR as the last
-            // byte may still be followed by its LF in the next chunk.
+            // byte may still be followed by its LF in the next chunk. The held
+            // bytes hold no break but that one CR at their end, so only the new
+            // bytes are looked at: a line of many chunks is not scanned again
+            // and again.
             complete = 0;
-            for (std::size_t i = size; i > 0; --i) {
+            const std::size_t stop = held > 0 ? held - 1 : 0;
+            for (std::size_t i = size; i > stop; --i) {
                 const char c = data[i - 1];
                 if (c == '\n' || (c == '\r' && i < size)) {
                     complete = c == '\r' && data[i] == '\n' ? i + 1 : i;
@@ -452,7 +456,8 @@ bool ForEachFileLine(const std::string& path, std::string& buffer, OnLine&& onLi
         }
         ForEachLine(data.substr(0, complete), onLine);
         held = size - complete;
-        std::memmove(buffer.data(), buffer.data() + complete, held);
+        if (complete > 0)
+            std::memmove(buffer.data(), buffer.data() + complete, held);
     }
     ::close(fd);
     return true;

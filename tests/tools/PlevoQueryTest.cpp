@@ -357,6 +357,38 @@ TEST_F(PlevoQuery, AnswersAsTheViewsOverTheWholeStore)
     }
 }
 
+// Lines longer than the reader's chunk (256 KiB) are carried over from read to
+// read; their line break may sit at the very end of a chunk, a CR LF split
+// there or a lone CR whose next byte only the next read shows.
+TEST_F(PlevoQuery, LinesOfManyChunksAreReadWhole)
+{
+    using plevo::cp1251::Lit;
+    const std::size_t chunk = 256 * 1024;
+    std::string data = "6/6 !";
+    data += std::string(3 * chunk - 1 - data.size(), 'y') + "\r\n";
+    data += Lit("6/6 %между\r\n");
+    data += "6/6 *" + std::string(5 * chunk - 1 - data.size() - 5, 'z') + "\r";
+    data += Lit("6/6 +после CR\r\n7/6 !другой день");
+    ASSERT_EQ(data.substr(3 * chunk - 1, 2), "\r\n");
+    ASSERT_EQ(data.substr(5 * chunk - 1, 2), "\r6");
+    {
+        std::ofstream file(dir / "dates" / "long.evd", std::ios::binary);
+        file << data;
+    }
+    WriteCp1251("evdfile.ini", {"long.evd"});
+
+    const plevo::AppPaths paths = plevo::AppPaths::FromAppDir(dir.string());
+    plevo::EventStore store;
+    plevo::NameDayList names;
+    ASSERT_TRUE(plevo::LoadEventStore(paths, store).ok);
+    ASSERT_TRUE(plevo::LoadNameDays(paths, names).ok);
+    ASSERT_EQ(store.size(), 5u);
+    plevo::GridTable grid;
+    const plevo::DayViewText text = plevo::ShowDayEvents(grid, store, names, plevo::DisplaySettings(), 2003, 6, 6);
+    ASSERT_EQ(text.count, 4);
+    EXPECT_EQ(Run({"--tsv", "day", "2003-06-06"}).out, Tsv(grid, text.caption, &text.nameDays));
+}
+
 class PlevoQueryUsage : public PlevoQuery, public ::testing::WithParamInterface<std::vector<std::string>> {};
 
 TEST_P(PlevoQueryUsage, IsAUsageErrorWithAMessage)
