@@ -46,7 +46,9 @@ QColor ColorFromBgr(std::uint32_t bgr)
 
 TPlevoStringGrid1::TPlevoStringGrid1(QWidget* parent)
     : QAbstractScrollArea(parent)
-    , gridFont_(QStringLiteral("DejaVu Sans"))
+    // The narrow face keeps a date like "28 июн 1999" whole inside its
+    // 70-pixel column, as the classic 8-point dialog font did.
+    , gridFont_(QStringLiteral("DejaVu Sans Condensed"))
 {
     setObjectName(QStringLiteral("plevoStringGrid"));
     table_.SetColCount(5);

@@ -3,6 +3,7 @@
 #include "data/Cp1251.h"
 #include "data/EventLine.h"
 #include "data/GridTable.h"
+#include "data/Labels.h"
 #include "data/Settings.h"
 #include "platform/Hints.h"
 
@@ -310,6 +311,41 @@ TEST_F(GridLookTest, AnEventTextThatLooksLikeMarkupIsShownAsText)
     EXPECT_TRUE(shownHints_[0].contains(QStringLiteral("&lt;b&gt;жирный&lt;/b&gt; &amp; &lt;img src=x&gt;")))
         << shownHints_[0].toStdString();
     EXPECT_FALSE(shownHints_[0].contains(QStringLiteral("<img")));
+}
+
+TEST_F(GridLookTest, TheWidestDateLabelsAndElapsedTextsFitTheirColumnsUncut)
+{
+    // Two-digit days with the widest month names and four-digit years are the
+    // common case of a history file; a cut first or last digit misreads the date.
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::uint16_t month = 1; month <= 12; ++month)
+        rows.emplace_back(plevo::FormatDateLabel(28, month, 1999), plevo::ElapsedYearsText(1999, 2026));
+    rows.emplace_back(plevo::FormatDateLabel(10, 6, -753), plevo::ElapsedYearsText(-753, 2026));
+    rows.emplace_back(plevo::FormatDateLabel(20, 2, 2000), plevo::ElapsedYearsText(2026, 2026));
+    rows.emplace_back(plevo::FormatDateLabel(30, 11, 8888), plevo::ElapsedYearsText(2030, 2026));
+
+    grid_.resize(550, (static_cast<int>(rows.size()) + 2) * kPitch);
+    GridTable& table = grid_.Table();
+    plevo::ResetGrid(table, plevo::DayGridColumns());
+    table.SetRowCount(static_cast<int>(rows.size()) + 1);
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        table.SetCell(0, i + 1, rows[static_cast<std::size_t>(i)].first);
+        table.SetCell(1, i + 1, rows[static_cast<std::size_t>(i)].second);
+        table.SetCell(2, i + 1, Lit("Событие"));
+        table.SetCell(3, i + 1, "%");
+    }
+    grid_.TableChanged();
+    const QImage image = Grab();
+
+    for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
+        for (int col : {0, 1}) {
+            const QRect cell = Cell(col, row);
+            ASSERT_FALSE(cell.isEmpty()) << "row " << row;
+            const auto [first, last] = InkSpan(image, cell);
+            EXPECT_GT(first, cell.left()) << "column " << col << " row " << row << " is cut on the left";
+            EXPECT_LT(last, cell.right()) << "column " << col << " row " << row << " is cut on the right";
+        }
+    }
 }
 
 } // namespace
