@@ -11,7 +11,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool      # the end-to-end run under a real X server
   poppler-utils                     # pdftotext, reading printed pages back
-  fonts-dejavu-core                 # sans-serif and serif faces with Cyrillic
+  fonts-dejavu-core fonts-dejavu-extra   # sans-serif, condensed and serif faces with Cyrillic
+  qt6-translations-l10n             # the standard dialogs in Russian
 )
 
 missing=()
