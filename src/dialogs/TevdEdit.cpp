@@ -480,12 +480,23 @@ void TevdEdit::Button6Click()
     QPrinter printer(QPrinter::HighResolution);
     if (!SetupPrinter(this, printer))
         return;
+    const QString unavailable = QStringLiteral("Не удалось напечатать файл: принтер «%1» недоступен.").arg(printer.printerName());
+    // Without a printer in the system the print dialog still offers its Print
+    // button, over a file printer with no file; the job would vanish without a word.
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
+        platform::ShowError(this, QStringLiteral("Не удалось напечатать файл: в системе нет принтера."));
+        return;
+    }
+    if (!printer.isValid()) {
+        platform::ShowError(this, unavailable);
+        return;
+    }
     printer.setDocName(kPrintTitle);
     RichEdit1->Print(printer);
     if (printer.printerState() != QPrinter::Error)
         return;
     platform::ShowError(this, printer.outputFileName().isEmpty()
-                                  ? QStringLiteral("Не удалось напечатать файл: принтер «%1» недоступен.").arg(printer.printerName())
+                                  ? unavailable
                                   : QStringLiteral("Не удалось напечатать в файл %1.").arg(QDir::toNativeSeparators(printer.outputFileName())));
 }
 

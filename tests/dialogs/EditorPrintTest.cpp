@@ -103,6 +103,25 @@ TEST_F(EditorPrintTest, APrinterThatCannotStartIsReported)
     EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
+TEST_F(EditorPrintTest, WithoutAnyPrinterPrintIsReportedAndNothingIsPrinted)
+{
+    // What the print dialog leaves when the system has no printer: a file
+    // printer without a file.
+    edit->SetupPrinter = [this](QWidget*, QPrinter& printer) {
+        ++printDialogs;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString());
+        return true;
+    };
+    Text()->SetText(QStringLiteral("1/1 !Новый год"));
+    answers = {platform::BoxAnswer::Ok};
+    edit->Button6Click();
+    EXPECT_EQ(printDialogs, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, platform::BoxKind::Error);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("нет принтера"))) << boxes[0].text.toStdString();
+}
+
 TEST_F(EditorPrintTest, PrintsInTheFontOfTheText)
 {
     QFont big(QStringLiteral("DejaVu Serif"));
