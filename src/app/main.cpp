@@ -13,8 +13,9 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // No display name: the window system would append it to every caption
+    // ("evd Редактор — Plevo Calendar"), and each window has its own.
     QApplication::setApplicationName(QStringLiteral("Plevo Calendar"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Plevo Calendar"));
     QApplication::setApplicationVersion(QStringLiteral("1.1"));
     QGuiApplication::setDesktopFileName(QStringLiteral("plevo-calendar"));
     QApplication::setWindowIcon(plevo::AppIcons::WindowIcon());

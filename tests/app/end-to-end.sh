@@ -21,6 +21,16 @@ cd "$1"
 pid=$!
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Plevo Calendar$' | head -n 1)
 sleep 1
+# Every window shows its own caption and nothing else: the about box by the red "Plevo" button.
+xdotool mousemove --window "$wid" 66 15 click 1
+about=$(timeout 15 xdotool search --sync --onlyvisible --name '^О программе' | head -n 1)
+caption=$(xdotool getwindowname "$about")
+[ "$caption" = "О программе" ] || { echo "the about box is captioned \"$caption\"" >&2; exit 1; }
+xdotool windowfocus --sync "$about" key Return
+for _ in $(seq 50); do
+  [ -z "$(xdotool search --onlyvisible --name '^О программе' 2>/dev/null)" ] && break
+  sleep 0.1
+done
 # F1 opens the help window; the program must still end when the main window closes.
 xdotool windowfocus --sync "$wid" key F1
 help=$(timeout 15 xdotool search --sync --onlyvisible --name '^Справка Plevo Calendar$' | head -n 1)
