@@ -409,6 +409,33 @@ TEST_F(CalendarWidgetTest, DragSelectsABlock)
     EXPECT_EQ(calendar->GetBlockRange(), std::make_pair(D(2003, 6, 16), D(2003, 6, 16)));
 }
 
+TEST_F(CalendarWidgetTest, BlockCollapsesOnScreenAsAWholePaintShowsIt)
+{
+    calendar->SetSelectType(TSelectType::stBlockSelect);
+    QTest::mousePress(calendar.get(), Qt::LeftButton, Qt::NoModifier, CentreOf(D(2003, 6, 14)));
+    QTest::mouseMove(calendar.get(), CentreOf(D(2003, 6, 18)));
+    QTest::mouseRelease(calendar.get(), Qt::LeftButton, Qt::NoModifier, CentreOf(D(2003, 6, 18)));
+    ASSERT_EQ(calendar->GetBlockRange(), std::make_pair(D(2003, 6, 14), D(2003, 6, 18)));
+    QApplication::processEvents();
+    const int paints = calendar->FullPaintCount();
+
+    // Today, the 16th, lies inside the block: Space leaves it as the one marked day.
+    Key(Qt::Key_Space);
+    EXPECT_EQ(calendar->date(), QDate(2003, 6, 16));
+    EXPECT_EQ(calendar->GetBlockRange(), std::make_pair(D(2003, 6, 16), D(2003, 6, 16)));
+    QApplication::processEvents();
+    EXPECT_EQ(calendar->FullPaintCount(), paints); // drawn cell by cell
+    ExpectScreenShowsAWholePaint();
+
+    // Choosing the displayed month in the menu collapses a block as well.
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_EQ(calendar->GetBlockRange(), std::make_pair(D(2003, 6, 16), D(2003, 6, 18)));
+    calendar->findChild<QMenu*>("MonthMenu")->actions()[5]->trigger();
+    EXPECT_EQ(calendar->GetBlockRange(), std::make_pair(D(2003, 6, 18), D(2003, 6, 18)));
+    ExpectScreenShowsAWholePaint();
+}
+
 TEST_F(CalendarWidgetTest, MonthMenuChangesTheMonth)
 {
     calendar->setDate(QDate(2003, 3, 31));

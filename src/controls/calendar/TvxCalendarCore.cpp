@@ -455,7 +455,11 @@ void TvxCalendarCore::MonthMenuChoose(int month)
     if (month < 1 || month > 12)
         return;
     const int day = std::min(CurDay(), MonthLength(CurYear(), month));
-    ChangeDate(false, true, Date(), DateToSerial(CurYear(), month, day));
+    const double target = DateToSerial(CurYear(), month, day);
+    // The displayed month chosen again redraws only two cells: the marks of a longer block go first.
+    if (blockStart_ != blockEnd_ && IsDateAllowed(target))
+        DrawBlock(false);
+    ChangeDate(false, true, Date(), target);
 }
 
 void TvxCalendarCore::GoToday()
@@ -465,6 +469,8 @@ void TvxCalendarCore::GoToday()
         DrawBlock(false);
         blockStart_ = Date();
         blockEnd_ = Date();
+        // Erasing the old block may have wiped today's mark when today lay inside it.
+        DrawBlock(true);
         DoBlockSelect();
     }
 }
