@@ -288,6 +288,8 @@ void TvxCalendar::keyPressEvent(QKeyEvent* event)
     if (OnKeyDown)
         OnKeyDown(this, key, event->modifiers());
     if (key == 0) {
+        // The handler stops the calendar's action, not the hiding of the year spinner.
+        HideYearSpinner();
         event->accept();
         return;
     }

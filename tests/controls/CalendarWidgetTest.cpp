@@ -539,6 +539,18 @@ TEST_F(CalendarWidgetTest, KeyDownHandlerCanSwallowAKey)
     EXPECT_EQ(calendar->date(), QDate(2003, 5, 10));
 }
 
+TEST_F(CalendarWidgetTest, ASwallowedKeyStillHidesTheYearSpinner)
+{
+    calendar->OnKeyDown = [](TvxCalendar*, int& key, Qt::KeyboardModifiers) { key = 0; };
+    auto* spinner = calendar->findChild<TvxCalendarYearSpinner*>("YearSpinner");
+    const CalendarRect year = calendar->Core().YearTextRect(calendar->Core().Host().Measure());
+    QTest::mouseClick(calendar.get(), Qt::LeftButton, Qt::NoModifier, QPoint(year.Left + 2, year.Top + 3));
+    ASSERT_FALSE(spinner->isHidden());
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(calendar->date(), QDate(2003, 6, 10));
+    EXPECT_TRUE(spinner->isHidden());
+}
+
 TEST_F(CalendarWidgetTest, RectangleShapeAndTransparentCursorOnScreen)
 {
     calendar->SetSelectedShape(TSelectedShape::ssRectangle);
