@@ -278,6 +278,9 @@ bool TPropertyDlg::FillFileCheckList(const AppPaths& paths)
     }
     for (const FileChoice& file : MatchFileList(ListEventFiles(paths.DatesDir), *listed)) {
         auto* item = new QListWidgetItem(DisplayName(file.name), files_);
+        // A name longer than its column is cut short with an ellipsis; the
+        // hint shows it whole.
+        item->setToolTip(item->text());
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(file.chosen ? Qt::Checked : Qt::Unchecked);
         item->setData(Qt::UserRole, QByteArray(file.name.data(), static_cast<qsizetype>(file.name.size())));

@@ -503,5 +503,23 @@ TEST_F(PropertyDlgTest, FileListLaysItemsOutInThreeColumns)
     });
 }
 
+TEST_F(PropertyDlgTest, AFileNameTooLongForItsColumnShowsWholeInItsHint)
+{
+    const std::string longName = "history-of-the-twentieth-century.evd";
+    AddEventFile(longName);
+    AddEventFile("a.evd");
+    WriteFileList("");
+    RunAnswered([&](TPropertyDlg& dlg) {
+        auto* files = Child<QListWidget>(dlg, "FilesCheck1");
+        ASSERT_EQ(files->count(), 2);
+        EXPECT_GT(files->fontMetrics().horizontalAdvance(files->item(1)->text()), files->gridSize().width())
+            << "the name does not fit its column";
+        for (int i = 0; i < files->count(); ++i)
+            EXPECT_EQ(files->item(i)->toolTip(), files->item(i)->text());
+        EXPECT_EQ(files->item(1)->toolTip().toStdString(), longName);
+        ClickCancel(dlg);
+    });
+}
+
 } // namespace
 } // namespace plevo::test
