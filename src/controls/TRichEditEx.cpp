@@ -30,12 +30,14 @@ bool IsWordChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
+// Only an edge that is a word character can run on into a neighbouring word:
+// " год" stands as a word after "Новый" although a letter precedes the blank.
 bool StandsAsWord(const QString& text, qsizetype at, qsizetype length)
 {
-    if (at > 0 && IsWordChar(text.at(at - 1)))
+    if (at > 0 && IsWordChar(text.at(at)) && IsWordChar(text.at(at - 1)))
         return false;
     const qsizetype end = at + length;
-    return end >= text.size() || !IsWordChar(text.at(end));
+    return end >= text.size() || !IsWordChar(text.at(end - 1)) || !IsWordChar(text.at(end));
 }
 
 // The edit menu speaks Russian whatever translations the system has.

@@ -172,6 +172,40 @@ TEST_F(FindReplaceTest, WholeWordAndMatchCaseNarrowTheSearch)
     EXPECT_EQ(Selection(), Sel(0, 0));
 }
 
+TEST_F(FindReplaceTest, WholeWordLooksOnlyAtTheWordCharactersAtTheEdgesOfTheFindText)
+{
+    // A find text that begins or ends with a blank or a mark joins no word there.
+    Text()->SetText(QStringLiteral("1/1 !Новый год\n7/1 !Рождество!"));
+    struct Case {
+        const char* name;
+        const char* findText;
+        int found; // -1: not found
+    } const cases[] = {
+        {"leading blank after a letter", " год", 10},
+        {"leading mark after a blank", "!Рождество", 19},
+        {"trailing mark before the end", "Рождество!", 20},
+        {"word characters at the edge still need a boundary", "овый", -1},
+        {"a mark inside a longer word of marks is still found", "/1 !", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Text()->SetSelection(0, 0);
+        const QString what = QString::fromUtf8(c.findText);
+        SetFind(what, false, true);
+        if (c.found < 0)
+            ExpectBoxes(1);
+        boxes.clear();
+        FindNext();
+        if (c.found < 0) {
+            EXPECT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(Selection(), Sel(0, 0));
+        } else {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(Selection(), Sel(c.found, int(what.size())));
+        }
+    }
+}
+
 TEST_F(FindReplaceTest, ReplaceAllOfOneLetterReplacesEachAndThenReportsNotFound)
 {
     Text()->SetText(QStringLiteral("а б а\nв а"));
