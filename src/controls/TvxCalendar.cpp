@@ -337,11 +337,26 @@ void TvxCalendar::focusOutEvent(QFocusEvent* event)
 bool TvxCalendar::eventFilter(QObject* watched, QEvent* event)
 {
     if (core_ && (watched == nextButton_ || watched == prevButton_)) {
-        if (event->type() == QEvent::MouseButtonPress)
+        auto* button = static_cast<QPushButton*>(watched);
+        if (event->type() == QEvent::MouseButtonPress) {
+            heldButton_ = button;
+            pointerOnHeldButton_ = true;
             core_->MonthButtonDown(watched == nextButton_ ? TvxCalendarCore::kNextButton
                                                           : TvxCalendarCore::kPrevButton);
-        else if (event->type() == QEvent::MouseButtonRelease)
+            // The button ignores other buttons than the left one; the calendar must not take them as its own.
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+                return true;
+        } else if (event->type() == QEvent::MouseMove && button == heldButton_) {
+            // The button keeps the pointer while held, so it sees the moves off it and back.
+            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            pointerOnHeldButton_ = button->rect().contains(p);
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            heldButton_ = nullptr;
+            pointerOnHeldButton_ = false;
             core_->MonthButtonUp();
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+                return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -456,9 +471,9 @@ void TvxCalendar::StopRepeatTimer()
 
 bool TvxCalendar::IsPointerOnMonthButton(int direction) const
 {
-    // A held button is down only while the pointer stays over it.
+    // Any mouse button holds a month button; the left one also shows it pressed.
     const QPushButton* button = direction == TvxCalendarCore::kNextButton ? nextButton_ : prevButton_;
-    return button->isDown();
+    return button->isDown() || (button == heldButton_ && pointerOnHeldButton_);
 }
 
 } // namespace plevo

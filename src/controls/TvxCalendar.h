@@ -171,6 +171,9 @@ private:
     bool wholePending_ = true;
     QRegion cellsPending_;
     int fullPaintCount_ = 0;
+    // The month button held down with any mouse button, and whether the pointer is on it.
+    const QPushButton* heldButton_ = nullptr;
+    bool pointerOnHeldButton_ = false;
 };
 
 } // namespace plevo

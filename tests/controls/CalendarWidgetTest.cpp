@@ -510,6 +510,31 @@ TEST_F(CalendarWidgetTest, HoldingTheNextButtonStepsFourMonthsInOneSecond)
     EXPECT_EQ(calendar->date(), QDate(2003, 10, 10));
 }
 
+TEST_F(CalendarWidgetTest, AnyMouseButtonHeldOnAMonthButtonRepeats)
+{
+    QPushButton* prev = calendar->findChild<QPushButton*>("PrevButton");
+    QTimer* timer = calendar->findChild<QTimer*>("RepeatTimer");
+    int calendarPresses = 0;
+    calendar->OnMouseDown = [&](TvxCalendar*, Qt::MouseButton, int, int) { ++calendarPresses; };
+    QTest::mousePress(prev, Qt::RightButton);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(calendarPresses, 0) << "a press on the button is not one on the calendar";
+    calendar->Core().RepeatTimerTick();
+    calendar->Core().RepeatTimerTick();
+    EXPECT_EQ(calendar->date(), QDate(2003, 4, 10));
+    QTest::mouseMove(prev, QPoint(-30, 40));
+    calendar->Core().RepeatTimerTick();
+    EXPECT_EQ(calendar->date(), QDate(2003, 4, 10));
+    QTest::mouseMove(prev, QPoint(10, 10));
+    calendar->Core().RepeatTimerTick();
+    EXPECT_EQ(calendar->date(), QDate(2003, 3, 10));
+    // The right button gives no click on release.
+    QTest::mouseRelease(prev, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(calendar->date(), QDate(2003, 3, 10));
+    EXPECT_EQ(changes.size(), 3u);
+}
+
 TEST_F(CalendarWidgetTest, ChangeInsideTheMonthRedrawsOnlyTwoCells)
 {
     QApplication::processEvents();
