@@ -55,37 +55,44 @@ LineParts SplitEventLine(std::string_view line)
 
 Description SplitDescription(std::string_view text, char marker)
 {
+    Description d;
+    SplitDescription(text, marker, d);
+    return d;
+}
+
+void SplitDescription(std::string_view text, char marker, Description& out)
+{
     static const std::string kBornPrefix = cp1251::Lit("род. ");
     static const std::string kBirthdayPrefix = cp1251::Lit("День рождения ");
 
     const std::string_view body = SkipBlanks(text.empty() ? text : text.substr(1));
-    Description d;
     const std::size_t brace = body.find('{');
     const std::string_view shown = body.substr(0, brace);
+    out.comment.clear();
     if (brace != std::string_view::npos) {
         const std::string_view comment = body.substr(brace);
-        d.comment.reserve(comment.size() + 8);
+        out.comment.reserve(comment.size() + 8);
         for (const char c : comment) {
             if (c == '{')
-                d.comment += "\r\n";
+                out.comment += "\r\n";
             else
-                d.comment.push_back(c);
+                out.comment.push_back(c);
         }
     }
 
+    out.shown.clear();
     if (brace != std::string_view::npos)
-        d.shown = "* ";
+        out.shown = "* ";
     if (marker == '=') {
-        d.shown += kBornPrefix;
-        d.shown += shown;
+        out.shown += kBornPrefix;
+        out.shown += shown;
     } else if (marker == '|') {
-        d.shown += kBirthdayPrefix;
-        d.shown += shown;
-        d.shown += '!';
+        out.shown += kBirthdayPrefix;
+        out.shown += shown;
+        out.shown += '!';
     } else {
-        d.shown += shown;
+        out.shown += shown;
     }
-    return d;
 }
 
 bool IsCategoryShown(const DisplaySettings& settings, char marker)

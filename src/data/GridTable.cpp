@@ -38,9 +38,17 @@ void GridTable::ReserveRows(int count)
 
 void GridTable::SetRowCount(int count)
 {
+    const auto old = static_cast<std::size_t>(rowCount_);
     rowCount_ = std::max(count, 0);
-    for (auto& column : columns_)
-        column.resize(static_cast<std::size_t>(rowCount_));
+    const auto now = static_cast<std::size_t>(rowCount_);
+    for (auto& column : columns_) {
+        // Emptied, not freed: a view empties its grid and fills it again on
+        // every search, and the texts of a row are about as long each time.
+        for (std::size_t row = now; row < std::min(old, column.size()); ++row)
+            column[row].clear();
+        if (column.size() < now)
+            column.resize(now);
+    }
 }
 
 void GridTable::SetFixedRows(int count)
@@ -65,6 +73,13 @@ void GridTable::SetCell(int col, int row, std::string text)
     if (col < 0 || col >= ColCount() || row < 0 || row >= rowCount_)
         return;
     columns_[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)] = std::move(text);
+}
+
+void GridTable::AssignCell(int col, int row, std::string_view text)
+{
+    if (col < 0 || col >= ColCount() || row < 0 || row >= rowCount_)
+        return;
+    columns_[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)].assign(text);
 }
 
 void GridTable::ExchangeRows(int row1, int row2)
@@ -248,7 +263,10 @@ void GridTable::MoveRowsToOrder()
         auto& cells = columns_[static_cast<std::size_t>(col)];
         for (std::size_t row = 0; row < n; ++row)
             spare_[row] = std::move(cells[order_[row]]);
-        cells.swap(spare_);
+        if (cells.size() == n)
+            cells.swap(spare_);
+        else // the kept rows past the end stay where they are
+            std::move(spare_.begin(), spare_.end(), cells.begin());
     }
 }
 

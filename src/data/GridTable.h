@@ -28,6 +28,9 @@ public:
 
     const std::string& Cell(int col, int row) const;
     void SetCell(int col, int row, std::string text);
+    // Copies `text` into the cell's own memory: a grid refilled row by row
+    // reuses what its cells held before instead of allocating again.
+    void AssignCell(int col, int row, std::string_view text);
 
     // Swaps two rows in every column from FixedCols on; the texts are moved, so
     // a row's hidden cells (marker, comment, sort key) travel with it.
@@ -76,8 +79,9 @@ private:
     std::vector<std::size_t> order_;
     std::vector<std::string> spare_; // moved-from, empty texts
 
-
-    std::vector<std::vector<std::string>> columns_; // one list of cells per column
+    // One list of cells per column. A list may run past RowCount: rows cut off
+    // are kept emptied, with their memory, for the next fill.
+    std::vector<std::vector<std::string>> columns_;
     int rowCount_ = 0;
     int reservedRows_ = 0;
     int fixedRows_ = 0;

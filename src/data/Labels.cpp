@@ -1,5 +1,6 @@
 #include "data/Labels.h"
 
+#include <charconv>
 #include <cstdlib>
 
 #include "data/Cp1251.h"
@@ -16,37 +17,61 @@ const std::array<std::string, 13>& MonthAbbrevs()
     return table;
 }
 
+namespace {
+
+// The decimal digits of `value`, with leading zeros up to `width`.
+void AppendNumber(std::string& out, std::uint64_t value, std::size_t width = 0)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto length = static_cast<std::size_t>(end - digits);
+    if (length < width)
+        out.append(width - length, '0');
+    out.append(digits, length);
+}
+
+} // namespace
+
 std::string FormatDateLabel(std::uint16_t day, std::uint16_t month, std::int32_t year)
 {
-    std::string label = std::to_string(day);
-    label += ' ';
+    std::string label;
+    AppendDateLabel(label, day, month, year);
+    return label;
+}
+
+void AppendDateLabel(std::string& out, std::uint16_t day, std::uint16_t month, std::int32_t year)
+{
+    AppendNumber(out, day);
+    out += ' ';
     // The year view and the search meet months 13..65535 (a number written in
     // a file, or 100 for a month part that is no number); the table has no
     // entry for them, so the label says plainly that the month is unknown.
-    label += month < MonthAbbrevs().size() ? MonthAbbrevs()[month] : std::string("?");
+    if (month < MonthAbbrevs().size())
+        out += MonthAbbrevs()[month];
+    else
+        out += '?';
     if (year != 0) {
-        label += ' ';
-        label += std::to_string(year);
+        out += ' ';
+        if (year < 0)
+            out += '-';
+        // 64-bit so that the smallest 32-bit year has an absolute value.
+        AppendNumber(out, static_cast<std::uint64_t>(std::llabs(static_cast<long long>(year))));
     }
-    return label;
 }
 
 std::string MakeSortKey(std::uint16_t day, std::uint16_t month, std::int32_t year)
 {
-    const auto padded = [](std::uint64_t value, std::size_t width) {
-        std::string s = std::to_string(value);
-        if (s.size() < width)
-            s.insert(0, width - s.size(), '0');
-        return s;
-    };
-    const char cls = year == 0 ? 'a' : year < 0 ? 'b' : 'c';
-    // 64-bit so that the smallest 32-bit year has an absolute value.
-    const std::uint64_t absYear = static_cast<std::uint64_t>(std::llabs(static_cast<long long>(year)));
-    std::string key(1, cls);
-    key += padded(absYear, 4);
-    key += padded(month, 2);
-    key += padded(day, 2);
+    std::string key;
+    AppendSortKey(key, day, month, year);
     return key;
+}
+
+void AppendSortKey(std::string& out, std::uint16_t day, std::uint16_t month, std::int32_t year)
+{
+    out += year == 0 ? 'a' : year < 0 ? 'b' : 'c';
+    AppendNumber(out, static_cast<std::uint64_t>(std::llabs(static_cast<long long>(year))), 4);
+    AppendNumber(out, month, 2);
+    AppendNumber(out, day, 2);
 }
 
 std::string ElapsedYearsText(std::int32_t eventYear, std::int32_t chosenYear)

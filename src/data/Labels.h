@@ -12,10 +12,14 @@ const std::array<std::string, 13>& MonthAbbrevs();
 
 // "6 июн 2003", "9 мая", "15 мар -44". A month outside 0..12 shows as "?".
 std::string FormatDateLabel(std::uint16_t day, std::uint16_t month, std::int32_t year);
+// The same label added to the end of `out`.
+void AppendDateLabel(std::string& out, std::uint16_t day, std::uint16_t month, std::int32_t year);
 
 // A key that sorts as bytes: yearless events first, then years before the
 // common era by absolute year, then the others in date order.
 std::string MakeSortKey(std::uint16_t day, std::uint16_t month, std::int32_t year);
+// The same key added to the end of `out`.
+void AppendSortKey(std::string& out, std::uint16_t day, std::uint16_t month, std::int32_t year);
 
 // "***", "сегодня", or the difference with the Russian plural of "year".
 std::string ElapsedYearsText(std::int32_t eventYear, std::int32_t chosenYear);

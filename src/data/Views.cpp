@@ -91,21 +91,38 @@ bool ContainsIgnoringCase(std::string_view hay, std::string_view needle, const s
 int NextRow(GridTable& grid, std::int32_t& count)
 {
     ++count;
-    // Rows are added in steps that double; the refill trims the spare ones.
     if (grid.RowCount() < count + 1)
-        grid.SetRowCount(std::max(count + 1, 2 * grid.RowCount()));
+        grid.SetRowCount(count + 1);
     return count;
 }
 
-void WriteEventRow(GridTable& grid, const GridColumns& columns, int row, const DateField& date, char marker,
-                   Description description)
-{
-    grid.SetCell(columns.date, row, FormatDateLabel(date.day, date.month, date.year));
-    grid.SetCell(columns.description, row, std::move(description.shown));
-    grid.SetCell(columns.marker, row, std::string(1, marker));
-    grid.SetCell(columns.comment, row, std::move(description.comment));
-    grid.SetCell(columns.sortKey, row, MakeSortKey(date.day, date.month, date.year));
-}
+// Writes the cells of event rows. The texts are built in buffers kept from row
+// to row and copied into the cells, which keep their memory from the last
+// fill: a search that lists many rows allocates next to nothing.
+class EventRowWriter {
+public:
+    EventRowWriter(GridTable& grid, const GridColumns& columns) : grid_(grid), columns_(columns) {}
+
+    void Write(int row, const DateField& date, char marker, std::string_view rest)
+    {
+        text_.clear();
+        AppendDateLabel(text_, date.day, date.month, date.year);
+        grid_.AssignCell(columns_.date, row, text_);
+        SplitDescription(rest, marker, description_);
+        grid_.AssignCell(columns_.description, row, description_.shown);
+        grid_.AssignCell(columns_.marker, row, std::string_view(&marker, 1));
+        grid_.AssignCell(columns_.comment, row, description_.comment);
+        text_.clear();
+        AppendSortKey(text_, date.day, date.month, date.year);
+        grid_.AssignCell(columns_.sortKey, row, text_);
+    }
+
+private:
+    GridTable& grid_;
+    const GridColumns& columns_;
+    std::string text_;
+    Description description_;
+};
 
 // Refill steps after the rows are written: the no-data row goes once an event
 // has taken its place, and the sort runs whether anything was found or not.
@@ -191,6 +208,7 @@ DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, std::int32_t
 
     DayViewText result;
     ResetGrid(grid, columns);
+    EventRowWriter writer(grid, columns);
     for (std::size_t i = 0; i < store.size(); ++i) {
         const std::string_view line = store[i];
         if (!MayListOnDay(line, chosenDay, chosenMonth))
@@ -207,7 +225,7 @@ DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, std::int32_t
         if (!parts.hasMarker() || !IsCategoryShown(settings, parts.marker()))
             continue;
         const int row = NextRow(grid, result.count);
-        WriteEventRow(grid, columns, row, date, parts.marker(), SplitDescription(parts.rest, parts.marker()));
+        writer.Write(row, date, parts.marker(), parts.rest);
         grid.SetCell(columns.elapsed, row, ElapsedYearsText(date.year, year));
     }
     FinishRefill(grid, columns, result.count);
@@ -235,6 +253,7 @@ ViewText SearchYear(GridTable& grid, const EventStore& store, std::int32_t total
     const GridColumns& columns = EventGridColumns();
     ViewText result;
     ResetGrid(grid, columns);
+    EventRowWriter writer(grid, columns);
     if (year != 0) {
         for (std::size_t i = 0; i < store.size(); ++i) {
             const std::string_view line = store[i];
@@ -247,7 +266,7 @@ ViewText SearchYear(GridTable& grid, const EventStore& store, std::int32_t total
             if (!parts.hasMarker() || !IsCategoryShown(settings, parts.marker()))
                 continue;
             const int row = NextRow(grid, result.count);
-            WriteEventRow(grid, columns, row, date, parts.marker(), SplitDescription(parts.rest, parts.marker()));
+            writer.Write(row, date, parts.marker(), parts.rest);
         }
     }
     FinishRefill(grid, columns, result.count);
@@ -274,6 +293,7 @@ ViewText SearchKeyword(GridTable& grid, const EventStore& store, std::int32_t to
     const GridColumns& columns = EventGridColumns();
     ViewText result;
     ResetGrid(grid, columns);
+    EventRowWriter writer(grid, columns);
     const std::string_view trimmed = TrimControls(typedText);
     const std::string key = SearchKeyOf(typedText, caseSensitive);
     if (key.size() >= 3) {
@@ -286,7 +306,7 @@ ViewText SearchKeyword(GridTable& grid, const EventStore& store, std::int32_t to
                 continue;
             const DateField date = ParseDateField(parts.dateField, 0, 9999);
             const int row = NextRow(grid, result.count);
-            WriteEventRow(grid, columns, row, date, parts.marker(), SplitDescription(parts.rest, parts.marker()));
+            writer.Write(row, date, parts.marker(), parts.rest);
         }
     }
     FinishRefill(grid, columns, result.count);
