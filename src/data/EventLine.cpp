@@ -56,42 +56,42 @@ LineParts SplitEventLine(std::string_view line)
 Description SplitDescription(std::string_view text, char marker)
 {
     Description d;
-    SplitDescription(text, marker, d);
+    SplitDescription(text, marker, d.shown, d.comment);
     return d;
 }
 
-void SplitDescription(std::string_view text, char marker, Description& out)
+void SplitDescription(std::string_view text, char marker, std::string& shown, std::string& comment)
 {
     static const std::string kBornPrefix = cp1251::Lit("род. ");
     static const std::string kBirthdayPrefix = cp1251::Lit("День рождения ");
 
     const std::string_view body = SkipBlanks(text.empty() ? text : text.substr(1));
     const std::size_t brace = body.find('{');
-    const std::string_view shown = body.substr(0, brace);
-    out.comment.clear();
+    const std::string_view shownText = body.substr(0, brace);
+    comment.clear();
     if (brace != std::string_view::npos) {
-        const std::string_view comment = body.substr(brace);
-        out.comment.reserve(comment.size() + 8);
-        for (const char c : comment) {
+        const std::string_view commentText = body.substr(brace);
+        comment.reserve(commentText.size() + 8);
+        for (const char c : commentText) {
             if (c == '{')
-                out.comment += "\r\n";
+                comment += "\r\n";
             else
-                out.comment.push_back(c);
+                comment.push_back(c);
         }
     }
 
-    out.shown.clear();
+    shown.clear();
     if (brace != std::string_view::npos)
-        out.shown = "* ";
+        shown = "* ";
     if (marker == '=') {
-        out.shown += kBornPrefix;
-        out.shown += shown;
+        shown += kBornPrefix;
+        shown += shownText;
     } else if (marker == '|') {
-        out.shown += kBirthdayPrefix;
-        out.shown += shown;
-        out.shown += '!';
+        shown += kBirthdayPrefix;
+        shown += shownText;
+        shown += '!';
     } else {
-        out.shown += shown;
+        shown += shownText;
     }
 }
 

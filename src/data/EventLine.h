@@ -46,8 +46,8 @@ struct Description {
     std::string comment;
 };
 Description SplitDescription(std::string_view text, char marker);
-// The same into `out`, whose texts are replaced but keep their memory.
-void SplitDescription(std::string_view text, char marker, Description& out);
+// The same into `shown` and `comment`, whose texts are replaced but keep their memory.
+void SplitDescription(std::string_view text, char marker, std::string& shown, std::string& comment);
 
 // The show flag of the marker's category; false for a character that is no marker.
 bool IsCategoryShown(const DisplaySettings& settings, char marker);

@@ -75,11 +75,11 @@ void GridTable::SetCell(int col, int row, std::string text)
     columns_[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)] = std::move(text);
 }
 
-void GridTable::AssignCell(int col, int row, std::string_view text)
+std::string* GridTable::EditCell(int col, int row)
 {
     if (col < 0 || col >= ColCount() || row < 0 || row >= rowCount_)
-        return;
-    columns_[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)].assign(text);
+        return nullptr;
+    return &columns_[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)];
 }
 
 void GridTable::ExchangeRows(int row1, int row2)

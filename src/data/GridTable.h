@@ -28,9 +28,9 @@ public:
 
     const std::string& Cell(int col, int row) const;
     void SetCell(int col, int row, std::string text);
-    // Copies `text` into the cell's own memory: a grid refilled row by row
-    // reuses what its cells held before instead of allocating again.
-    void AssignCell(int col, int row, std::string_view text);
+    // The text of a cell to rewrite in place, nullptr outside the table: a
+    // grid refilled row by row reuses the memory its cells held before.
+    std::string* EditCell(int col, int row);
 
     // Swaps two rows in every column from FixedCols on; the texts are moved, so
     // a row's hidden cells (marker, comment, sort key) travel with it.

@@ -1,7 +1,9 @@
 #include "data/Labels.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <string_view>
 
 #include "data/Cp1251.h"
 
@@ -19,15 +21,22 @@ const std::array<std::string, 13>& MonthAbbrevs()
 
 namespace {
 
-// The decimal digits of `value`, with leading zeros up to `width`.
-void AppendNumber(std::string& out, std::uint64_t value, std::size_t width = 0)
+// Writes the decimal digits of `value`, with leading zeros up to `width`, at
+// `out` (room for 20 digits) and returns the end. The views write a label and
+// a key for every row they list, so these are built without temporaries.
+char* PutNumber(char* out, std::uint64_t value, std::size_t width = 0)
 {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const auto length = static_cast<std::size_t>(end - digits);
-    if (length < width)
-        out.append(width - length, '0');
-    out.append(digits, length);
+    char digits[20];
+    const auto length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    for (std::size_t k = length; k < width; ++k)
+        *out++ = '0';
+    return std::copy(digits, digits + length, out);
+}
+
+// 64-bit so that the smallest 32-bit year has an absolute value.
+std::uint64_t AbsYear(std::int32_t year)
+{
+    return static_cast<std::uint64_t>(std::llabs(static_cast<long long>(year)));
 }
 
 } // namespace
@@ -41,22 +50,21 @@ std::string FormatDateLabel(std::uint16_t day, std::uint16_t month, std::int32_t
 
 void AppendDateLabel(std::string& out, std::uint16_t day, std::uint16_t month, std::int32_t year)
 {
-    AppendNumber(out, day);
-    out += ' ';
     // The year view and the search meet months 13..65535 (a number written in
     // a file, or 100 for a month part that is no number); the table has no
     // entry for them, so the label says plainly that the month is unknown.
-    if (month < MonthAbbrevs().size())
-        out += MonthAbbrevs()[month];
-    else
-        out += '?';
+    const std::string_view monthText = month < MonthAbbrevs().size() ? std::string_view(MonthAbbrevs()[month]) : "?";
+    char text[48]; // "65535 " + the longest abbreviation + " -2147483648"
+    char* end = PutNumber(text, day);
+    *end++ = ' ';
+    end = std::copy(monthText.begin(), monthText.end(), end);
     if (year != 0) {
-        out += ' ';
+        *end++ = ' ';
         if (year < 0)
-            out += '-';
-        // 64-bit so that the smallest 32-bit year has an absolute value.
-        AppendNumber(out, static_cast<std::uint64_t>(std::llabs(static_cast<long long>(year))));
+            *end++ = '-';
+        end = PutNumber(end, AbsYear(year));
     }
+    out.append(text, end);
 }
 
 std::string MakeSortKey(std::uint16_t day, std::uint16_t month, std::int32_t year)
@@ -68,10 +76,13 @@ std::string MakeSortKey(std::uint16_t day, std::uint16_t month, std::int32_t yea
 
 void AppendSortKey(std::string& out, std::uint16_t day, std::uint16_t month, std::int32_t year)
 {
-    out += year == 0 ? 'a' : year < 0 ? 'b' : 'c';
-    AppendNumber(out, static_cast<std::uint64_t>(std::llabs(static_cast<long long>(year))), 4);
-    AppendNumber(out, month, 2);
-    AppendNumber(out, day, 2);
+    char key[24]; // "c" + 10 + 5 + 5 digits
+    char* end = key;
+    *end++ = year == 0 ? 'a' : year < 0 ? 'b' : 'c';
+    end = PutNumber(end, AbsYear(year), 4);
+    end = PutNumber(end, month, 2);
+    end = PutNumber(end, day, 2);
+    out.append(key, end);
 }
 
 std::string ElapsedYearsText(std::int32_t eventYear, std::int32_t chosenYear)

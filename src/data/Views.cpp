@@ -91,37 +91,41 @@ bool ContainsIgnoringCase(std::string_view hay, std::string_view needle, const s
 int NextRow(GridTable& grid, std::int32_t& count)
 {
     ++count;
+    // Rows are added in steps that double; the refill trims the spare ones.
     if (grid.RowCount() < count + 1)
-        grid.SetRowCount(count + 1);
+        grid.SetRowCount(std::max(count + 1, 2 * grid.RowCount()));
     return count;
 }
 
-// Writes the cells of event rows. The texts are built in buffers kept from row
-// to row and copied into the cells, which keep their memory from the last
-// fill: a search that lists many rows allocates next to nothing.
+// Writes the cells of event rows. The texts are built in the cells, which
+// keep their memory from the last fill: a search that lists many rows
+// allocates next to nothing.
 class EventRowWriter {
 public:
     EventRowWriter(GridTable& grid, const GridColumns& columns) : grid_(grid), columns_(columns) {}
 
     void Write(int row, const DateField& date, char marker, std::string_view rest)
     {
-        text_.clear();
-        AppendDateLabel(text_, date.day, date.month, date.year);
-        grid_.AssignCell(columns_.date, row, text_);
-        SplitDescription(rest, marker, description_);
-        grid_.AssignCell(columns_.description, row, description_.shown);
-        grid_.AssignCell(columns_.marker, row, std::string_view(&marker, 1));
-        grid_.AssignCell(columns_.comment, row, description_.comment);
-        text_.clear();
-        AppendSortKey(text_, date.day, date.month, date.year);
-        grid_.AssignCell(columns_.sortKey, row, text_);
+        AppendDateLabel(Emptied(columns_.date, row), date.day, date.month, date.year);
+        std::string& shown = Emptied(columns_.description, row);
+        SplitDescription(rest, marker, shown, Emptied(columns_.comment, row));
+        Emptied(columns_.marker, row) += marker;
+        AppendSortKey(Emptied(columns_.sortKey, row), date.day, date.month, date.year);
     }
 
 private:
+    // The cell emptied; a text for a cell outside the grid goes to a scratch buffer.
+    std::string& Emptied(int col, int row)
+    {
+        std::string* cell = grid_.EditCell(col, row);
+        std::string& text = cell ? *cell : scratch_;
+        text.clear();
+        return text;
+    }
+
     GridTable& grid_;
     const GridColumns& columns_;
-    std::string text_;
-    Description description_;
+    std::string scratch_;
 };
 
 // Refill steps after the rows are written: the no-data row goes once an event
