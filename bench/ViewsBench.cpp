@@ -55,8 +55,10 @@ public:
         } else { // a weekday rule, some with a year
             static const char* const weekdays[] = {"вс", "пн", "вт", "ср", "чт", "пт", "сб"};
             line = std::to_string(1 + Pick(5)) + cp1251::Lit(weekdays[Pick(7)]) + "/" + std::to_string(month);
-            if (Pick(3) == 0)
-                line += "/" + std::to_string(1900 + Pick(120));
+            if (Pick(3) == 0) {
+                line += '/';
+                line += std::to_string(1900 + Pick(120));
+            }
         }
         line += ' ';
         line += "!:%|=+*"[Pick(7)];
