@@ -293,5 +293,35 @@ TEST(GridTableLayouts, ResetLeavesHeaderAndNoDataRowOnly)
     EXPECT_EQ(DayGridColumns().sortKey, 5);
 }
 
+// A refill shrinks the grid and grows it again; rows cut off earlier must come
+// back empty, and a sort of the smaller grid must not bring them back.
+TEST(GridTableReuse, RowsCutOffComeBackEmptyAndStayOutOfTheSort)
+{
+    GridTable grid = MakeGrid({{"a", "3"}, {"b", "1"}, {"c", "2"}, {"d", "0"}});
+    grid.SetRowCount(3); // header, a, b
+    grid.SortByColumn(1, true);
+    EXPECT_EQ(Names(grid), "ba");
+
+    grid.SetRowCount(5);
+    for (int row = 3; row < 5; ++row) {
+        EXPECT_EQ(grid.Cell(0, row), "") << "row " << row;
+        EXPECT_EQ(grid.Cell(1, row), "") << "row " << row;
+    }
+    grid.SortByColumn(1, true); // the two empty keys sort first
+    EXPECT_EQ(Names(grid), "ba");
+    EXPECT_EQ(grid.Cell(0, 3), "b");
+}
+
+TEST(GridTableReuse, EditCellWritesInPlaceInsideTheTableOnly)
+{
+    GridTable grid = MakeGrid({{"a", "1"}});
+    ASSERT_NE(grid.EditCell(0, 1), nullptr);
+    *grid.EditCell(0, 1) += "bc";
+    EXPECT_EQ(grid.Cell(0, 1), "abc");
+    EXPECT_EQ(grid.EditCell(2, 1), nullptr);
+    EXPECT_EQ(grid.EditCell(0, 2), nullptr);
+    EXPECT_EQ(grid.EditCell(-1, 0), nullptr);
+}
+
 } // namespace
 } // namespace plevo
