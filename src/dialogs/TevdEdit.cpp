@@ -64,30 +64,16 @@ bool WritableTarget(QWidget* parent, const QString& path)
     return false;
 }
 
-QString RealOpenFileName(QWidget* parent, const QString& folder)
+// The open and save dialogs differ only in title, mode and preset name; both
+// ask again when the chosen file or its folder cannot be written.
+QString AskFileName(QWidget* parent, const QString& title, const char* objectName, QFileDialog::AcceptMode mode,
+                    const QString& folder, const QString& currentFile)
 {
     for (;;) {
-        QFileDialog dialog(parent, QStringLiteral("Открыть"), folder);
-        dialog.setObjectName(QStringLiteral("OpenDialog1"));
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilters(kFilters);
-        dialog.setDefaultSuffix(QStringLiteral("evd"));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return {};
-        const QString path = dialog.selectedFiles().constFirst();
-        if (WritableTarget(parent, path))
-            return path;
-    }
-}
-
-QString RealSaveFileName(QWidget* parent, const QString& folder, const QString& currentFile)
-{
-    for (;;) {
-        QFileDialog dialog(parent, QStringLiteral("Сохранить как"), folder);
-        dialog.setObjectName(QStringLiteral("SaveDialog1"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
+        QFileDialog dialog(parent, title, folder);
+        dialog.setObjectName(QLatin1String(objectName));
+        dialog.setAcceptMode(mode);
+        dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         dialog.setNameFilters(kFilters);
         dialog.setDefaultSuffix(QStringLiteral("evd"));
         if (!currentFile.isEmpty())
@@ -98,6 +84,16 @@ QString RealSaveFileName(QWidget* parent, const QString& folder, const QString& 
         if (WritableTarget(parent, path))
             return path;
     }
+}
+
+QString RealOpenFileName(QWidget* parent, const QString& folder)
+{
+    return AskFileName(parent, QStringLiteral("Открыть"), "OpenDialog1", QFileDialog::AcceptOpen, folder, {});
+}
+
+QString RealSaveFileName(QWidget* parent, const QString& folder, const QString& currentFile)
+{
+    return AskFileName(parent, QStringLiteral("Сохранить как"), "SaveDialog1", QFileDialog::AcceptSave, folder, currentFile);
 }
 
 std::optional<QFont> RealChooseFont(QWidget* parent, const QFont& initial, const TevdEdit::ApplyFont& apply)
