@@ -1,6 +1,6 @@
 #include "data/CalendarExport.h"
 
-#include <cstdio>
+#include <array>
 #include <string_view>
 #include <unordered_map>
 
@@ -18,21 +18,37 @@ constexpr std::string_view kUidDomain = "@plevo-calendar";
 constexpr std::string_view kNameDaysCategory = "Именинники";
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD"; // U+FFFD
 
-// The one place where stored text becomes the export's UTF-8. Control
+// The one place where stored text becomes the export's UTF-8, byte by byte
+// through a table: an export may hold a hundred thousand lines. Control
 // characters other than TAB have no place in a calendar's text values.
 std::string ExportText(std::string_view stored)
 {
-    std::string text = cp1251::ToUtf8(stored);
-    std::string clean;
-    clean.reserve(text.size());
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b < 0x20 && c != '\t') || b == 0x7F)
-            clean += kReplacementCharacter;
-        else
-            clean += c;
+    struct Utf8 {
+        char bytes[3];
+        unsigned char size;
+    };
+    static const std::array<Utf8, 256> kUtf8 = [] {
+        std::array<Utf8, 256> table{};
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            const bool control = (b < 0x20 && c != '\t') || b == 0x7F;
+            const std::string utf8 =
+                control ? std::string(kReplacementCharacter) : cp1251::ToUtf8(std::string_view(&c, 1));
+            Utf8& entry = table[static_cast<std::size_t>(b)];
+            utf8.copy(entry.bytes, sizeof entry.bytes);
+            entry.size = static_cast<unsigned char>(utf8.size());
+        }
+        return table;
+    }();
+    std::string text(stored.size() * 3, '\0');
+    std::size_t size = 0;
+    for (const char c : stored) {
+        const Utf8& entry = kUtf8[static_cast<unsigned char>(c)];
+        for (unsigned char k = 0; k < entry.size; ++k)
+            text[size++] = entry.bytes[k];
     }
-    return clean;
+    text.resize(size);
+    return text;
 }
 
 // FNV-1a, 64 bits: the same text gives the same number on every machine and in every run.
@@ -59,11 +75,13 @@ class UidMaker {
 public:
     std::string Make(std::string_view kind, std::string_view utf8Line)
     {
-        const std::uint64_t hash = StableHash(kind, utf8Line);
+        std::uint64_t hash = StableHash(kind, utf8Line);
         const int copy = ++seen_[hash];
-        char hex[17];
-        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-        std::string uid(hex);
+        std::string uid(16, '0');
+        for (std::size_t i = uid.size(); i-- > 0;) {
+            uid[i] = "0123456789abcdef"[hash & 0xF];
+            hash >>= 4;
+        }
         if (copy > 1)
             uid += "-" + std::to_string(copy);
         uid += kUidDomain;

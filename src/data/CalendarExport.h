@@ -16,7 +16,8 @@ struct DisplaySettings;
 struct ExportedEvent {
     // The same line gives the same identifier in every export, so that a
     // calendar that imports the file again updates its entries instead of
-    // doubling them; a line written twice gets a second identifier.
+    // doubling them; a line written twice gets a second identifier. ASCII
+    // letters, digits, "-", "@": nothing to escape, far shorter than a line.
     std::string uid;
     Recurrence recurrence;
     std::string summary;     // the day view's text, without the "* " that points to a hint
