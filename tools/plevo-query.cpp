@@ -21,6 +21,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "data/AppPaths.h"
 #include "data/Cp1251.h"
 #include "data/DateRules.h"
 #include "data/EventLine.h"
@@ -562,14 +563,8 @@ bool WantsColour()
 
 int Run(const Query& query)
 {
-    const AppPaths paths = AppPaths::FromExecutable();
-    const DisplaySettings settings = ReadSettings(paths.SettingsPath);
-    if (query.command == Command::Ics) {
-        const IcsOutput ics = ExportIcs(paths, settings, query.ics);
-        WriteAll(STDERR_FILENO, ics.notes);
-        WriteAll(STDOUT_FILENO, ics.calendar);
-        return ics.loadFailed ? kExitLoadFailed : kExitOk;
-    }
+    const DataFolder folder = PrepareDataFolder();
+    const AppPaths& paths = folder.Paths;
     int status = kExitOk;
     std::string errors;
     const auto note = [&](const LoadResult& result) {
@@ -578,6 +573,14 @@ int Run(const Query& query)
             status = kExitLoadFailed;
         }
     };
+    note({folder.Error.empty(), folder.Error});
+    const DisplaySettings settings = ReadSettings(paths.SettingsPath);
+    if (query.command == Command::Ics) {
+        const IcsOutput ics = ExportIcs(paths, settings, query.ics);
+        WriteAll(STDERR_FILENO, errors + ics.notes);
+        WriteAll(STDOUT_FILENO, ics.calendar);
+        return ics.loadFailed ? kExitLoadFailed : status;
+    }
 
     EventStore lines;
     std::int32_t total = 0;
