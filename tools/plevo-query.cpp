@@ -21,6 +21,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "data/AppPaths.h"
 #include "data/Cp1251.h"
 #include "data/DateRules.h"
 #include "data/EventLine.h"
@@ -510,8 +511,8 @@ bool WantsColour()
 
 int Run(const Query& query)
 {
-    const AppPaths paths = AppPaths::FromExecutable();
-    const DisplaySettings settings = ReadSettings(paths.SettingsPath);
+    const DataFolder folder = PrepareDataFolder();
+    const AppPaths& paths = folder.Paths;
     int status = kExitOk;
     std::string errors;
     const auto note = [&](const LoadResult& result) {
@@ -520,6 +521,8 @@ int Run(const Query& query)
             status = kExitLoadFailed;
         }
     };
+    note({folder.Error.empty(), folder.Error});
+    const DisplaySettings settings = ReadSettings(paths.SettingsPath);
 
     EventStore lines;
     std::int32_t total = 0;
