@@ -13,6 +13,8 @@ packages=(
   poppler-utils                     # pdftotext, reading printed pages back
   fonts-dejavu-core fonts-dejavu-extra   # sans-serif, condensed and serif faces with Cyrillic
   qt6-translations-l10n             # the standard dialogs in Russian
+  dpkg-dev man-db                   # the Debian package: dpkg-shlibdeps for its Depends, man for its checks
+  lintian desktop-file-utils appstream   # Debian's checks of the package, its menu entry and metainfo
 )
 
 missing=()
