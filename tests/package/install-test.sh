@@ -96,7 +96,8 @@ set -euo pipefail
   PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$work/portable-home" DISPLAY="\$DISPLAY" XAUTHORITY="\$XAUTHORITY" QT_QPA_PLATFORM=xcb
 BOTH
 chmod +x "$work/both.sh"
-if GRAB=$grab xvfb-run -a -s "-screen 0 1024x768x24" "$work/both.sh"; then
+# A display number of its own, away from the other tests that start an X server at once.
+if GRAB=$grab xvfb-run -n 170 -a -s "-screen 0 1024x768x24" "$work/both.sh"; then
   cmp -s "$work/packaged.png" "$work/portable.png" \
     || fail "the packaged window does not show what the window shows with the sample"
 else
