@@ -68,7 +68,7 @@ private:
     void copyIn(const DisplaySettings& settings);
     void copyBack(DisplaySettings& settings) const;
     bool FillFileCheckList(const AppPaths& paths);
-    WriteResult SaveFileList(const AppPaths& paths) const;
+    FileResult SaveFileList(const AppPaths& paths) const;
     void PanelClick(int row);
     void paintPanel(int row, std::uint32_t color);
     std::optional<std::uint32_t> runColorPicker(std::uint32_t current);

@@ -378,15 +378,11 @@ void TevdEdit::Button1Click()
     if (path.isEmpty())
         return;
     std::string bytes;
-    std::string error;
-    if (!ReadFileBytes(PathBytes(path), bytes, &error)) {
-        platform::ShowError(this, QString::fromUtf8(error.data(), qsizetype(error.size())));
+    if (const FileResult read = ReadFileBytes(PathBytes(path), bytes); !read) {
+        platform::ShowFileError(this, read.error());
         return;
     }
-    QString text = platform::FromCp1251(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    RichEdit1->SetText(text);
+    RichEdit1->SetText(platform::FromCp1251(WithLfBreaks(bytes)));
     SetCaptionFor(path);
     m_fileName = QFileInfo(path).absoluteFilePath();
 }
@@ -441,16 +437,8 @@ bool TevdEdit::WriteTo(const QString& path)
                                            QStringLiteral("%1").arg(character.toUcs4().value(0), 4, 16, QLatin1Char('0')).toUpper()));
         return false;
     }
-    std::string crlf;
-    crlf.reserve(bytes->size() + std::size_t(text.count(QLatin1Char('\n'))));
-    for (const char c : *bytes) {
-        if (c == '\n')
-            crlf += '\r';
-        crlf += c;
-    }
-    const WriteResult result = WriteFileAtomic(PathBytes(path), crlf);
-    if (!result) {
-        platform::ShowError(this, QString::fromUtf8(result.message.data(), qsizetype(result.message.size())));
+    if (const FileResult written = WriteFileAtomic(PathBytes(path), WithCrLfBreaks(*bytes)); !written) {
+        platform::ShowFileError(this, written.error());
         return false;
     }
     return true;
