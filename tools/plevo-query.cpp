@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "data/AppPaths.h"
 #include "data/Cp1251.h"
 #include "data/DateRules.h"
 #include "data/EventLine.h"
@@ -369,16 +370,21 @@ bool WantsColour()
 
 int Run(const Query& query)
 {
-    const AppPaths paths = AppPaths::FromExecutable();
-    const DisplaySettings settings = ReadSettings(paths.SettingsPath);
+    const DataFolder folder = PrepareDataFolder();
+    const AppPaths& paths = folder.Paths;
     int status = kExitOk;
     std::string errors;
-    const auto note = [&](const FileResult& result) {
-        if (!result.ok()) {
-            errors += "plevo-query: " + FileErrorText(result.error()) + "\n";
-            status = kExitLoadFailed;
-        }
+    const auto noteText = [&](const std::string& message) {
+        errors += "plevo-query: " + message + "\n";
+        status = kExitLoadFailed;
     };
+    const auto note = [&](const FileResult& result) {
+        if (!result.ok())
+            noteText(FileErrorText(result.error()));
+    };
+    if (!folder.Error.empty())
+        noteText(folder.Error);
+    const DisplaySettings settings = ReadSettings(paths.SettingsPath);
 
     EventStore lines;
     std::int32_t total = 0;

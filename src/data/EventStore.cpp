@@ -27,28 +27,6 @@ std::uintmax_t RegularFileSize(const std::string& path)
 
 } // namespace
 
-AppPaths AppPaths::FromAppDir(std::string appDir)
-{
-    if (appDir.empty() || appDir.back() != '/')
-        appDir += '/';
-    AppPaths p;
-    p.AppDir = appDir;
-    p.DatesDir = appDir + "dates/";
-    p.FileListPath = appDir + "evdfile.ini";
-    p.SettingsPath = appDir + "PlevoCalendar.ini";
-    p.NamesPath = appDir + "names.inf";
-    return p;
-}
-
-AppPaths AppPaths::FromExecutable()
-{
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
-    if (ec)
-        return FromAppDir(std::filesystem::current_path(ec).string());
-    return FromAppDir(exe.parent_path().string());
-}
-
 std::string ResolveDatesEntry(const AppPaths& paths, std::string_view entry)
 {
     std::string name(entry);
