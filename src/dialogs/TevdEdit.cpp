@@ -327,9 +327,10 @@ bool TevdEdit::SaveChangesPrompt()
     const QString name = QFileInfo(m_fileName).fileName();
     switch (platform::AskYesNoCancel(this, kBoxTitle, QStringLiteral("Файл ") + name + QStringLiteral(" изменен. Сохранить его?"))) {
     case platform::BoxAnswer::Yes:
-        // A cancelled save dialog lets the command go on; a save that failed
-        // does not, or the text the user wanted kept would be thrown away.
-        return Save() != SaveOutcome::Failed;
+        // Only a save that took place lets the command go on: after a
+        // cancelled save dialog or a failed write, New, Open or closing would
+        // throw away the text the user has just asked to keep.
+        return Save() == SaveOutcome::Saved;
     case platform::BoxAnswer::No:
         return true;
     default:
@@ -389,9 +390,12 @@ TevdEdit::SaveOutcome TevdEdit::SaveAs()
     const QString path = GetSaveFileName(this, m_saveFolder, m_fileName);
     if (path.isEmpty())
         return SaveOutcome::Cancelled;
-    m_fileName = QFileInfo(path).absoluteFilePath();
-    if (!WriteTo(m_fileName))
+    // The chosen path becomes the current file only once the text is in it:
+    // after a failed write the prompt and Save still mean the file the caption names.
+    const QString target = QFileInfo(path).absoluteFilePath();
+    if (!WriteTo(target))
         return SaveOutcome::Failed;
+    m_fileName = target;
     RichEdit1->SetModified(false);
     SetCaptionFor(m_fileName);
     return SaveOutcome::Saved;
