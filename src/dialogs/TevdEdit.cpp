@@ -531,21 +531,28 @@ void TevdEdit::ReplaceDialog1Replace(QObject* sender)
     RichEdit1->ReplaceSelection(replaceText);
 }
 
-// The new text is worked out in one pass and set as one edit, which is one
-// undo step, over the stretch from the first replacement to the last.
+// The occurrences are found in one pass over the text and replaced one by one
+// inside one edit block: one undo step, one relayout. Each replacement stays
+// inside its line, so the document keeps its lines instead of building them
+// all anew as setting the whole text would.
 void TevdEdit::ReplaceAllOccurrences(const QString& findText, const QString& replaceText)
 {
     {
         const platform::BusyCursor busy;
         const QString text = RichEdit1->Text();
-        const std::optional<text::ReplaceAllResult> result = text::ReplaceAll(
+        const std::optional<text::ReplaceAllPlan> plan = text::PlanReplaceAll(
             platform::Utf16View(text), platform::Utf16View(findText), platform::Utf16View(replaceText), Selection());
-        if (result) {
+        if (plan) {
             QTextCursor edit(RichEdit1->document());
-            edit.setPosition(int(result->changedFrom));
-            edit.setPosition(int(result->changedTo), QTextCursor::KeepAnchor);
-            edit.insertText(platform::FromUtf16(result->inserted));
-            edit.setPosition(int(result->caret));
+            edit.beginEditBlock();
+            // From the end backwards, so that the positions ahead still hold.
+            for (auto at = plan->positions.rbegin(); at != plan->positions.rend(); ++at) {
+                edit.setPosition(int(*at));
+                edit.setPosition(int(*at + std::size_t(findText.size())), QTextCursor::KeepAnchor);
+                edit.insertText(replaceText);
+            }
+            edit.endEditBlock();
+            edit.setPosition(int(plan->caret));
             RichEdit1->setTextCursor(edit);
         }
     }
