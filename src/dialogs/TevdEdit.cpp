@@ -31,6 +31,7 @@
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <string>
 
 namespace plevo {
@@ -115,14 +116,37 @@ bool RealSetupPrinter(QWidget* parent, QPrinter& printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
+const QString kLinePrefix = QStringLiteral("Ст: ");
+const QString kColumnPrefix = QStringLiteral("Кол: ");
+constexpr int kStatusPanelWidth = 50;
+// The line and column panels hold numbers of up to this many digits whole: a
+// file with ten million lines, or a line that long, is more than the editor holds.
+constexpr int kStatusDigits = 7;
+
 QLabel* StatusPanel(QWidget* parent, const QString& name)
 {
     auto* panel = new QLabel(QStringLiteral(" "), parent);
     panel->setObjectName(name);
-    panel->setFixedWidth(50);
+    panel->setFixedWidth(kStatusPanelWidth);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     return panel;
+}
+
+// Widens `panel` to hold `prefix` and the widest number it can show, in the
+// panel's own face: the widest digit kStatusDigits times.
+void FitNumberPanel(QLabel* panel, const QString& prefix)
+{
+    const QFontMetrics metrics(panel->font());
+    QChar widest = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest))
+            widest = QLatin1Char(digit);
+    }
+    const QString shown = panel->text();
+    panel->setText(prefix + QString(kStatusDigits, widest));
+    panel->setFixedWidth(std::max(kStatusPanelWidth, panel->minimumSizeHint().width()));
+    panel->setText(shown);
 }
 
 } // namespace
@@ -257,6 +281,8 @@ void TevdEdit::CreateStatusBar()
     m_linePanel = StatusPanel(bar, QStringLiteral("StatusLine"));
     m_columnPanel = StatusPanel(bar, QStringLiteral("StatusColumn"));
     m_sparePanel = StatusPanel(bar, QStringLiteral("StatusSpare"));
+    FitNumberPanel(m_linePanel, kLinePrefix);
+    FitNumberPanel(m_columnPanel, kColumnPrefix);
     bar->addWidget(m_linePanel);
     bar->addWidget(m_columnPanel);
     bar->addWidget(m_sparePanel);
@@ -579,8 +605,8 @@ void TevdEdit::RichEdit1SelectionChange()
     const int position = RichEdit1->SelStart();
     const int line = RichEdit1->LineFromChar(position);
     const int column = position - RichEdit1->LineIndex(line);
-    m_linePanel->setText(QStringLiteral("Ст: %1").arg(line + 1));
-    m_columnPanel->setText(QStringLiteral("Кол: %1").arg(column + 1));
+    m_linePanel->setText(kLinePrefix + QString::number(line + 1));
+    m_columnPanel->setText(kColumnPrefix + QString::number(column + 1));
 }
 
 } // namespace plevo
