@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -25,7 +26,9 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPrintDialog>
+#include <QPageRanges>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QStatusBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -108,12 +111,57 @@ std::optional<QFont> RealChooseFont(QWidget* parent, const QFont& initial, const
     return dialog.SelectedFont();
 }
 
+// Keeps a widget hidden whenever something shows it again.
+class KeepHidden : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::ShowToParent)
+            static_cast<QWidget*>(watched)->hide();
+        return false;
+    }
+};
+
+// The whole text is printed, always: no page range, no page list, no selection.
 bool RealSetupPrinter(QWidget* parent, QPrinter& printer)
 {
     QPrintDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("PrintDialog1"));
     dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies);
-    return dialog.exec() == QDialog::Accepted;
+    // The print dialog on Linux shows its print range group whatever the
+    // options say, and again whenever its options are unfolded.
+    if (auto* range = dialog.findChild<QWidget*>(QStringLiteral("gbPrintRange"))) {
+        range->installEventFilter(new KeepHidden(range));
+        range->hide();
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setPageRanges(QPageRanges());
+    return true;
+}
+
+bool RealHasPrinter()
+{
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+QString RealPdfFileName(QWidget* parent, const QString& folder, const QString& proposedName)
+{
+    QFileDialog dialog(parent, QStringLiteral("Сохранить в PDF"), folder);
+    dialog.setObjectName(QStringLiteral("PdfDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("PDF (*.pdf)"), QStringLiteral("All files (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (!proposedName.isEmpty())
+        dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 const QString kLinePrefix = QStringLiteral("Ст: ");
@@ -158,6 +206,8 @@ TevdEdit::TevdEdit(QWidget* parent)
     , GetSaveFileName(RealSaveFileName)
     , ChooseFont(RealChooseFont)
     , SetupPrinter(RealSetupPrinter)
+    , HasPrinter(RealHasPrinter)
+    , GetPdfFileName(RealPdfFileName)
 {
     setObjectName(QStringLiteral("evdEdit"));
     setWindowTitle(kCaption);
@@ -467,26 +517,49 @@ void TevdEdit::FontDialog1Apply(const QFont& font)
 
 void TevdEdit::Button6Click()
 {
+    if (!HasPrinter()) {
+        SaveAsPdf();
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     if (!SetupPrinter(this, printer))
         return;
-    const QString unavailable = QStringLiteral("Не удалось напечатать файл: принтер «%1» недоступен.").arg(printer.printerName());
-    // Without a printer in the system the print dialog still offers its Print
-    // button, over a file printer with no file; the job would vanish without a word.
+    // A file printer left without a file would swallow the job without a word.
     if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
-        platform::ShowError(this, QStringLiteral("Не удалось напечатать файл: в системе нет принтера."));
+        platform::ShowError(this, QStringLiteral("Не удалось напечатать файл: не выбран файл для печати."));
         return;
     }
     if (!printer.isValid()) {
-        platform::ShowError(this, unavailable);
+        platform::ShowError(this, QStringLiteral("Не удалось напечатать файл: принтер «%1» недоступен.").arg(printer.printerName()));
         return;
     }
+    PrintTo(printer);
+}
+
+// What a user without a printer does instead: the same pages, into a PDF file.
+void TevdEdit::SaveAsPdf()
+{
+    if (platform::AskYesNo(this, kBoxTitle, QStringLiteral("В системе нет принтера. Сохранить текст в файл PDF?"))
+        != platform::BoxAnswer::Yes)
+        return;
+    const QString proposed = m_fileName.isEmpty() ? QString() : QFileInfo(m_fileName).completeBaseName() + QStringLiteral(".pdf");
+    const QString path = GetPdfFileName(this, m_saveFolder, proposed);
+    if (path.isEmpty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    PrintTo(printer);
+}
+
+void TevdEdit::PrintTo(QPrinter& printer)
+{
     printer.setDocName(kPrintTitle);
     RichEdit1->Print(printer);
     if (printer.printerState() != QPrinter::Error)
         return;
     platform::ShowError(this, printer.outputFileName().isEmpty()
-                                  ? unavailable
+                                  ? QStringLiteral("Не удалось напечатать файл: принтер «%1» недоступен.").arg(printer.printerName())
                                   : QStringLiteral("Не удалось напечатать в файл %1.").arg(QDir::toNativeSeparators(printer.outputFileName())));
 }
 
