@@ -369,7 +369,7 @@ std::string Escaped(const std::string& cp1251Text)
     return out;
 }
 
-std::string Tsv(const plevo::GridTable& grid, const std::string& caption, const std::string* nameDays)
+std::string Tsv(const plevo::GridTable& grid, const std::string& caption, const std::vector<std::string>* nameDays)
 {
     std::string out = Escaped(caption) + "\n";
     for (int row = 1; row < grid.RowCount(); ++row) {
@@ -379,12 +379,8 @@ std::string Tsv(const plevo::GridTable& grid, const std::string& caption, const 
     }
     if (nameDays) {
         out += "--\n";
-        std::string rest = *nameDays;
-        while (!rest.empty()) {
-            const std::size_t end = rest.find("\r\n");
-            out += Escaped(rest.substr(0, end)) + "\n";
-            rest = end == std::string::npos ? "" : rest.substr(end + 2);
-        }
+        for (const std::string& name : *nameDays)
+            out += Escaped(name) + "\n";
     }
     return out;
 }
