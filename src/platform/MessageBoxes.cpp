@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cstring>
 #include <utility>
+
+#include "data/FileResult.h"
 
 namespace plevo::platform {
 namespace {
@@ -34,9 +37,11 @@ BoxAnswer ShowRealBox(QWidget* parent, const BoxRequest& request)
     }
     QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    QPushButton* cancel = request.buttons == BoxButtons::YesNoCancel
+                              ? box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole)
+                              : nullptr;
     box.setDefaultButton(yes);
-    box.setEscapeButton(cancel);
+    box.setEscapeButton(cancel ? cancel : no);
     box.exec();
     if (box.clickedButton() == yes)
         return BoxAnswer::Yes;
@@ -59,6 +64,18 @@ BoxAnswer ShowBox(QWidget* parent, const BoxRequest& request)
     return ShowRealBox(parent, request);
 }
 
+QString FileErrorText(const FileError& error)
+{
+    const QString text = error.action == FileError::Action::Write ? QStringLiteral("Не удалось записать файл %1: %2")
+                                                                  : QStringLiteral("Не удалось открыть файл %1: %2");
+    return text.arg(QString::fromStdString(error.path), QString::fromUtf8(std::strerror(error.code)));
+}
+
+void ShowFileError(QWidget* parent, const FileError& error)
+{
+    ShowError(parent, FileErrorText(error));
+}
+
 void ShowError(QWidget* parent, const QString& text)
 {
     ShowBox(parent, {BoxKind::Error, BoxButtons::Ok, QStringLiteral("Ошибка"), text});
@@ -67,6 +84,11 @@ void ShowError(QWidget* parent, const QString& text)
 BoxAnswer AskYesNoCancel(QWidget* parent, const QString& title, const QString& text)
 {
     return ShowBox(parent, {BoxKind::Question, BoxButtons::YesNoCancel, title, text});
+}
+
+BoxAnswer AskYesNo(QWidget* parent, const QString& title, const QString& text)
+{
+    return ShowBox(parent, {BoxKind::Question, BoxButtons::YesNo, title, text});
 }
 
 void ShowConfirmOk(QWidget* parent, const QString& title, const QString& text)

@@ -5,12 +5,16 @@
 
 class QWidget;
 
+namespace plevo {
+struct FileError;
+}
+
 namespace plevo::platform {
 
 // The message boxes the program shows, behind one seam: a test installs a
 // handler that records the box and answers it instead of a person.
 enum class BoxKind { Error, Information, Question };
-enum class BoxButtons { Ok, YesNoCancel };
+enum class BoxButtons { Ok, YesNo, YesNoCancel };
 enum class BoxAnswer { Ok, Yes, No, Cancel };
 
 struct BoxRequest {
@@ -31,8 +35,16 @@ BoxAnswer ShowBox(QWidget* parent, const BoxRequest& request);
 // The platform's error box: a critical icon, OK, a Russian text naming what failed.
 void ShowError(QWidget* parent, const QString& text);
 
+// The Russian text of a failed file operation, naming the path and the reason.
+QString FileErrorText(const FileError& error);
+// The error box for a failed file operation.
+void ShowFileError(QWidget* parent, const FileError& error);
+
 // A confirmation box with a question mark and Yes, No, Cancel.
 BoxAnswer AskYesNoCancel(QWidget* parent, const QString& title, const QString& text);
+
+// A confirmation box with a question mark and Yes, No; Esc answers No.
+BoxAnswer AskYesNo(QWidget* parent, const QString& title, const QString& text);
 
 // A confirmation box (question mark) with the single button OK.
 void ShowConfirmOk(QWidget* parent, const QString& title, const QString& text);
