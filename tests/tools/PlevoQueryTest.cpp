@@ -369,6 +369,7 @@ TEST_F(PlevoQuery, AnAnswerThatCannotBeWrittenIsReportedWithItsOwnStatus)
         {"full device, table for people", ">/dev/full", {"year", "1961"}},
         {"closed output", ">&-", {"search", "Полёт"}},
         {"closed output, help", ">&-", {"--help"}},
+        {"full device, calendar file", ">/dev/full", {"ics"}},
     };
     for (const Case& c : cases) {
         const Outcome r = RunProgram(dir / "plevo-query", c.args, {}, c.redirection);
