@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -29,10 +28,6 @@ constexpr int kNameAttempts = 100;
 // old and unlocked has no writer left.
 constexpr std::chrono::seconds kStaleAge{60};
 
-constexpr const char* kNotRegularFile = "это не обычный файл";
-constexpr const char* kDanglingLink = "ссылка указывает на несуществующий файл";
-constexpr const char* kWriteProtected = "файл защищен от записи";
-
 struct WriterSeams {
     WriteFaultHook faultHook;
     bool unnamedAllowed = true;
@@ -44,14 +39,9 @@ WriterSeams& Seams()
     return seams;
 }
 
-WriteResult Refusal(const std::string& path, std::string_view reason)
+FileResult Failure(const std::string& path, int err)
 {
-    return {false, "Не удалось записать файл " + path + ": " + std::string(reason)};
-}
-
-WriteResult Failure(const std::string& path, int err)
-{
-    return Refusal(path, std::strerror(err));
+    return FileResult::Failed(FileError::Action::Write, path, err);
 }
 
 std::string FolderOf(const std::string& path)
@@ -78,7 +68,7 @@ struct Target {
     struct stat st {};
 };
 
-bool ResolveTarget(const std::string& path, Target& target, WriteResult& failure)
+bool ResolveTarget(const std::string& path, Target& target, FileResult& failure)
 {
     target.path = path;
     if (::lstat(path.c_str(), &target.st) != 0) {
@@ -93,7 +83,7 @@ bool ResolveTarget(const std::string& path, Target& target, WriteResult& failure
         // A link to nothing is not followed to create a file wherever it points.
         char real[PATH_MAX];
         if (::realpath(path.c_str(), real) == nullptr) {
-            failure = errno == ENOENT ? Refusal(path, kDanglingLink) : Failure(path, errno);
+            failure = Failure(path, errno); // ENOENT for a link to nothing
             return false;
         }
         target.path = real;
@@ -106,12 +96,12 @@ bool ResolveTarget(const std::string& path, Target& target, WriteResult& failure
     // Renaming over a device, a FIFO or a folder would replace it by a
     // regular file: only regular files are ours to replace.
     if (!S_ISREG(target.st.st_mode)) {
-        failure = Refusal(path, kNotRegularFile);
+        failure = Failure(path, S_ISDIR(target.st.st_mode) ? EISDIR : kNotRegularFile);
         return false;
     }
     // A rename ignores the replaced file's mode: the protection is checked here.
     if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
-        failure = errno == EACCES || errno == EPERM ? Refusal(path, kWriteProtected) : Failure(path, errno);
+        failure = Failure(path, errno); // EACCES for a write-protected file
         return false;
     }
     return true;
@@ -280,10 +270,10 @@ std::string TemporaryNamePrefix(std::string_view fileName)
     return "." + std::string(fileName) + std::string(kTemporaryMark);
 }
 
-WriteResult WriteFileAtomic(const std::string& path, std::string_view bytes)
+FileResult WriteFileAtomic(const std::string& path, std::string_view bytes)
 {
     Target target;
-    WriteResult refused;
+    FileResult refused;
     if (!ResolveTarget(path, target, refused))
         return refused;
 
@@ -340,7 +330,7 @@ WriteResult WriteFileAtomic(const std::string& path, std::string_view bytes)
         ::fsync(dirFd);
     }
     ::close(dirFd);
-    return renamed ? WriteResult{} : Failure(path, err);
+    return renamed ? FileResult{} : Failure(path, err);
 }
 
 } // namespace plevo

@@ -4,15 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace plevo {
+#include "data/FileResult.h"
 
-// The outcome of writing a file. On failure `message` names the path and the
-// reason in Russian, ready for the error box.
-struct WriteResult {
-    bool ok = true;
-    std::string message; // UTF-8
-    explicit operator bool() const { return ok; }
-};
+namespace plevo {
 
 // Replaces the file at `path` with `bytes` so that, however the write ends (a
 // full disk, a kill), the file holds either all of its old bytes or all of
@@ -22,11 +16,12 @@ struct WriteResult {
 //   target, keeping the permissions of the file it replaces;
 // - a symbolic link is followed to the file it names, and stays a link;
 // - only a regular file is replaced: a folder, a device, a FIFO or a socket
-//   in its place, a link naming no existing file, or a file the user may not
-//   write (mode 0444) is left alone with an error;
+//   in its place (EISDIR, kNotRegularFile), a link naming no existing file
+//   (ENOENT), or a file the user may not write, mode 0444 (EACCES), is left
+//   alone with an error;
 // - a named temporary file left by a writer that was killed is removed by a
 //   later write to the same target.
-WriteResult WriteFileAtomic(const std::string& path, std::string_view bytes);
+FileResult WriteFileAtomic(const std::string& path, std::string_view bytes);
 
 // A seam for tests: called with the number of bytes written so far before each
 // chunk; returning false makes the write fail there (as a full disk would).

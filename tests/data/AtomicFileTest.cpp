@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <ctime>
@@ -48,7 +49,7 @@ TEST(WriteFileAtomic, NewFileGetsTheUsualMode)
 {
     DataTempDir dir;
     const mode_t mask = ::umask(022);
-    const WriteResult r = WriteFileAtomic(dir / "new.ini", "x");
+    const FileResult r = WriteFileAtomic(dir / "new.ini", "x");
     ::umask(mask);
     ASSERT_TRUE(r);
     EXPECT_EQ(ModeOf(dir / "new.ini"), 0644u);
@@ -68,27 +69,26 @@ TEST(WriteFileAtomic, FailureNamesPathAndReasonAndLeavesNothingBehind)
 {
     DataTempDir dir;
     std::filesystem::create_directory(dir / "folder");
-    WriteResult r = WriteFileAtomic(dir / "folder", "x");
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find("Не удалось записать файл " + (dir / "folder") + ": "), std::string::npos) << r.message;
-    EXPECT_GT(r.message.size(), ("Не удалось записать файл " + (dir / "folder") + ": ").size());
+    FileResult r = WriteFileAtomic(dir / "folder", "x");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), (FileError{FileError::Action::Write, dir / "folder", EISDIR}));
 
     r = WriteFileAtomic(dir / "missing/x.ini", "x");
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find(dir / "missing/x.ini"), std::string::npos);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), (FileError{FileError::Action::Write, dir / "missing/x.ini", ENOENT}));
 
     const std::string path = dir.Write("keep.evd", "old bytes");
     SetWriteFaultHook([](std::size_t) { return false; });
     r = WriteFileAtomic(path, "new");
     SetWriteFaultHook(nullptr);
-    EXPECT_FALSE(r.ok);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().code, ENOSPC);
     EXPECT_EQ(DataTempDir::Read(path), "old bytes");
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Dir()))
         ++entries;
     EXPECT_EQ(entries, 2); // folder and keep.evd
 }
-
 
 std::set<std::string> EntriesOf(const DataTempDir& dir)
 {
@@ -104,7 +104,7 @@ struct NotRegularCase {
     const char* name;
     std::function<void(const DataTempDir&)> make; // makes "target"
     std::filesystem::file_type kind;              // of "target" itself, before and after
-    const char* reason;
+    int code;
     friend void PrintTo(const NotRegularCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -114,9 +114,9 @@ TEST_P(WriteFileAtomicRefuses, TargetsThatAreNoRegularFile)
 {
     DataTempDir dir;
     GetParam().make(dir);
-    const WriteResult r = WriteFileAtomic(dir / "target", "new");
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, "Не удалось записать файл " + (dir / "target") + ": " + GetParam().reason);
+    const FileResult r = WriteFileAtomic(dir / "target", "new");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), (FileError{FileError::Action::Write, dir / "target", GetParam().code}));
     EXPECT_EQ(std::filesystem::symlink_status(dir / "target").type(), GetParam().kind);
     const std::set<std::string> after = EntriesOf(dir);
     EXPECT_EQ(after.count("target"), 1u);
@@ -133,29 +133,29 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WriteFileAtomicRefuses,
     ::testing::Values(
         NotRegularCase{"fifo", [](const DataTempDir& d) { MakeFifo(d / "target"); },
-                       std::filesystem::file_type::fifo, "это не обычный файл"},
+                       std::filesystem::file_type::fifo, kNotRegularFile},
         // As a settings file linked to /dev/null to discard it: the node stays a node.
         NotRegularCase{"link_to_fifo",
                        [](const DataTempDir& d) {
                            MakeFifo(d / "fifo");
                            std::filesystem::create_symlink(d / "fifo", d / "target");
                        },
-                       std::filesystem::file_type::symlink, "это не обычный файл"},
+                       std::filesystem::file_type::symlink, kNotRegularFile},
         NotRegularCase{"link_to_folder",
                        [](const DataTempDir& d) {
                            std::filesystem::create_directory(d / "folder");
                            std::filesystem::create_symlink(d / "folder", d / "target");
                        },
-                       std::filesystem::file_type::symlink, "это не обычный файл"},
+                       std::filesystem::file_type::symlink, EISDIR},
         NotRegularCase{"folder", [](const DataTempDir& d) { std::filesystem::create_directory(d / "target"); },
-                       std::filesystem::file_type::directory, "это не обычный файл"},
+                       std::filesystem::file_type::directory, EISDIR},
         // A link naming nothing is not followed to create a file wherever it points.
         NotRegularCase{"dangling_link",
                        [](const DataTempDir& d) { std::filesystem::create_symlink(d / "gone/x.ini", d / "target"); },
-                       std::filesystem::file_type::symlink, "ссылка указывает на несуществующий файл"},
+                       std::filesystem::file_type::symlink, ENOENT},
         NotRegularCase{"dangling_link_in_a_folder_that_exists",
                        [](const DataTempDir& d) { std::filesystem::create_symlink("x.ini", d / "target"); },
-                       std::filesystem::file_type::symlink, "ссылка указывает на несуществующий файл"}),
+                       std::filesystem::file_type::symlink, ENOENT}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WriteFileAtomic, AChainOfLinksLeadsToTheFileAndStays)
@@ -196,8 +196,8 @@ TEST(WriteFileAtomic, AWriteProtectedFileInAWritableFolderIsNotReplaced)
     const std::string path = dir.Write("PlevoCalendar.ini", "old");
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     const std::optional<bool> refused = AsUserBoundByModes([&] {
-        const WriteResult r = WriteFileAtomic(path, "new");
-        return !r.ok && r.message == "Не удалось записать файл " + path + ": файл защищен от записи";
+        const FileResult r = WriteFileAtomic(path, "new");
+        return !r.ok() && r.error() == FileError{FileError::Action::Write, path, EACCES};
     });
     if (!refused)
         GTEST_SKIP() << "running as root and unable to become an ordinary user, who alone is bound by file modes";
@@ -218,8 +218,8 @@ void KillWriterHalfway(const std::string& path, std::size_t size)
                 ::raise(SIGKILL);
             return true;
         });
-        WriteFileAtomic(path, std::string(size, 'n'));
-        ::_exit(0);
+        const FileResult unfinished = WriteFileAtomic(path, std::string(size, 'n'));
+        ::_exit(unfinished ? 1 : 2); // never reached: the hook kills the writer first
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
