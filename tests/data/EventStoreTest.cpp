@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "DataTempDir.h"
 #include "data/Cp1251.h"
@@ -146,6 +148,28 @@ TEST_F(EventStoreTest, MissingFileListOrNameDaysIsReportedWithEmptyLists)
     r = LoadNameDays(paths, names);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), (FileError{FileError::Action::Read, paths.NamesPath, EISDIR}));
+    EXPECT_TRUE(names.empty());
+}
+
+// A listed event file or the name-day file that is a FIFO or a link to
+// /dev/zero neither blocks the load nor reads without end.
+TEST_F(EventStoreTest, FifosAndDevicesAreSkippedOrReportedWithoutBlocking)
+{
+    dir.Write("dates/a.evd", "1/1 !Новый год\r\n");
+    ASSERT_EQ(::mkfifo((dir / "dates/fifo.evd").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "dates/zero.evd");
+    dir.Write("evdfile.ini", "fifo.evd\r\nzero.evd\r\na.evd\r\n");
+    std::filesystem::create_symlink("/dev/zero", dir / "names.inf");
+    constexpr unsigned kBlockedSeconds = 20; // a read that blocks ends the test program
+    ::alarm(kBlockedSeconds);
+    EventStore store;
+    ASSERT_TRUE(LoadEventStore(paths, store).ok());
+    EXPECT_EQ(Lines(store), std::vector<std::string>{"1/1 !Новый год"});
+    NameDayList names;
+    const FileResult read = LoadNameDays(paths, names);
+    ::alarm(0);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error(), (FileError{FileError::Action::Read, paths.NamesPath, kNotRegularFile}));
     EXPECT_TRUE(names.empty());
 }
 
