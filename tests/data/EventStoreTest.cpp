@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "DataTempDir.h"
@@ -171,6 +173,42 @@ TEST_F(EventStoreTest, FifosAndDevicesAreSkippedOrReportedWithoutBlocking)
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.error(), (FileError{FileError::Action::Read, paths.NamesPath, kNotRegularFile}));
     EXPECT_TRUE(names.empty());
+}
+
+// Another program rewriting an event file while it loads (a shell's
+// "cat new > m.evd", an editor's save, a sync tool) truncates it under the
+// reader: the load gives whatever it read, and never a signal.
+TEST_F(EventStoreTest, AFileRewrittenWhileItLoadsGivesWhatWasReadAndNeverASignal)
+{
+    std::string content;
+    for (int i = 0; content.size() < (2u << 20); ++i)
+        content += "1/1 !event number " + std::to_string(i) + "\r\n";
+    const std::string path = dir.Write("dates/a.evd", content);
+    dir.Write("evdfile.ini", "a.evd\r\n");
+    const pid_t loader = ::fork();
+    if (loader == 0) {
+        constexpr int kLoads = 150;
+        for (int load = 0; load < kLoads; ++load) {
+            EventStore store;
+            if (!LoadEventStore(paths, store).ok())
+                ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    ASSERT_GT(loader, 0);
+    int status = 0;
+    while (::waitpid(loader, &status, WNOHANG) == 0) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        for (std::size_t done = 0; done < content.size();) {
+            const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+            ASSERT_GT(n, 0);
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "the loader died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(EventStoreTest, NameDaysAreLoadedUnfiltered)
