@@ -123,6 +123,21 @@ TEST_F(EventStoreTest, NamesResolvedLikeOnACaseBlindFileSystem)
     EXPECT_EQ(ResolveDatesEntry(paths, ""), paths.DatesDir);
 }
 
+TEST_F(EventStoreTest, TheFolderIsListedOnceHoweverManyNamesMissTheirExactSpelling)
+{
+    dir.Write("dates/Holidays.evd", "1/1 !holiday\r\n");
+    dir.Write("dates/sub/Church.evd", "7/1 +church\r\n");
+    DatesEntryResolver resolver(paths);
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_EQ(resolver.Resolve("missing" + std::to_string(i) + ".evd"), paths.DatesDir + "missing" + std::to_string(i) + ".evd");
+    EXPECT_EQ(resolver.Resolve("HOLIDAYS.evd"), paths.DatesDir + "Holidays.evd");
+    EXPECT_EQ(resolver.Resolve(""), paths.DatesDir);
+    EXPECT_EQ(resolver.FolderListings(), 1u);
+    EXPECT_EQ(resolver.Resolve("sub/church.EVD"), paths.DatesDir + "sub/Church.evd");
+    EXPECT_EQ(resolver.Resolve("sub/other.evd"), paths.DatesDir + "sub/other.evd");
+    EXPECT_EQ(resolver.FolderListings(), 2u);
+}
+
 TEST_F(EventStoreTest, EmptyListAndMissingDatesFolderGiveAnEmptyStore)
 {
     dir.Write("evdfile.ini", "");
