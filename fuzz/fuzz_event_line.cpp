@@ -24,8 +24,8 @@ void RunLine(std::string_view line, std::uint16_t month, std::uint16_t year)
     Check(parts.dateField.size() + parts.rest.size() <= line.size());
     for (const auto& [m, y] : {std::pair{month, year}, std::pair{std::uint16_t(0), std::uint16_t(9999)}}) {
         const plevo::DateField f = plevo::ParseDateField(parts.dateField, m, y);
-        Check(!plevo::FormatDateLabel(f.day, f.month, f.year).empty());
-        const std::string key = plevo::MakeSortKey(f.day, f.month, f.year);
+        Check(!plevo::FormatDateLabel(f).empty());
+        const std::string key = plevo::MakeSortKey(f);
         Check(key.size() >= 9 && (key[0] == 'a' || key[0] == 'b' || key[0] == 'c'));
         Check(!plevo::ElapsedYearsText(f.year, y).empty());
     }

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +21,7 @@
 #endif
 
 #include "data/Cp1251.h"
-#include "data/DateRules.h"
+#include "data/CivilDate.h"
 #include "data/EventLine.h"
 #include "data/EventStore.h"
 #include "data/GridTable.h"
@@ -60,8 +59,9 @@ struct Query {
     bool help = false;
     bool tsv = false;
     Command command = Command::Day;
-    int year = 0, month = 0, day = 0;
-    std::string text; // code page 1251
+    CivilDate date;   // of the day view
+    int year = 0;     // of the year view
+    std::string text; // of the search, code page 1251
     bool caseSensitive = true;
 };
 
@@ -92,23 +92,12 @@ void ReadDate(std::string_view text, Query& query)
     const auto year = ReadDecimal(text.substr(0, first), 4);
     const auto month = ReadDecimal(text.substr(first + 1, second - first - 1), 2);
     const auto day = ReadDecimal(text.substr(second + 1), 2);
-    if (!year || !month || !day || *year < 1 || *month < 1 || *month > 12)
+    if (!year || !month || !day || *year < kMinCivilYear || *month < 1 || *month > 12)
         throw bad;
-    if (*day < 1 || *day > DaysInMonthOf(*month, *year))
+    const CivilDate date{*year, *month, *day};
+    if (!IsValidDate(date))
         throw UsageError{"неверная дата \"" + std::string(text) + "\": в этом месяце нет такого дня"};
-    query.year = *year;
-    query.month = *month;
-    query.day = *day;
-}
-
-void Today(Query& query)
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    query.year = local.tm_year + 1900;
-    query.month = local.tm_mon + 1;
-    query.day = local.tm_mday;
+    query.date = date;
 }
 
 Query ParseArguments(int argc, char** argv)
@@ -151,7 +140,7 @@ Query ParseArguments(int argc, char** argv)
         if (extra == 1)
             ReadDate(operands[1], query);
         else
-            Today(query);
+            query.date = LocalToday();
     } else if (command == "year") {
         query.command = Command::Year;
         if (extra != 1)
@@ -534,11 +523,11 @@ int Run(const Query& query)
     switch (query.command) {
     case Command::Day: {
         note(LoadEventLines(
-            paths, [&](std::string_view line) { return MayListOnDay(line, query.day, query.month); }, lines, total));
+            paths, [&](std::string_view line) { return MayListOnDay(line, query.date); }, lines, total));
         reserveRows();
         NameDayList nameList;
         note(LoadNameDays(paths, nameList));
-        DayViewText text = ShowDayEvents(grid, lines, total, nameList, settings, query.year, query.month, query.day);
+        DayViewText text = ShowDayEvents(grid, lines, total, nameList, settings, query.date);
         caption = std::move(text.caption);
         nameDays = std::move(text.nameDays);
         names = &nameDays;

@@ -99,10 +99,7 @@ public:
     std::string FirstDayDigit() const override { return user_.FirstDayDigit(); }
     std::string LongMonthName(int month) const override { return russian_.LongMonthName(month); }
     std::string ShortDayName(int weekday) const override { return russian_.ShortDayName(weekday); }
-    std::string ShortDate(int year, int month, int day) const override
-    {
-        return russian_.ShortDate(year, month, day);
-    }
+    std::string ShortDate(CivilDate date) const override { return russian_.ShortDate(date); }
 
 private:
     TvxCalendarQtLocale user_{QLocale::system()};
@@ -120,10 +117,11 @@ QWidget* MouseTarget(QWidget* widget)
 
 } // namespace
 
-TForm1::TForm1(AppPaths paths, QWidget* parent)
+TForm1::TForm1(AppPaths paths, QWidget* parent, std::shared_ptr<const CalendarClock> clock)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , paths_(std::move(paths))
+    , clock_(std::move(clock))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Plevo Calendar"));
@@ -315,7 +313,7 @@ void TForm1::createKeywordPage(QWidget* page)
 
 void TForm1::setUpCalendar()
 {
-    vxCalendar1 = new TvxCalendar(nullptr, std::make_shared<CalendarNames>(), nullptr);
+    vxCalendar1 = new TvxCalendar(nullptr, std::make_shared<CalendarNames>(), clock_);
     vxCalendar1->setObjectName(QStringLiteral("vxCalendar1"));
     vxCalendar1->SetTextFont(CalendarFont{"MS Sans Serif", 11, clWindowText, false});
     vxCalendar1->SetTitleFont(CalendarFont{"MS Sans Serif", 11, clWhite, true});
@@ -366,7 +364,7 @@ void TForm1::SetPropertyDlg(TPropertyDlg* dialog)
 
 void TForm1::FormCreate()
 {
-    vxCalendar1->setDate(QDate::currentDate());
+    vxCalendar1->SetDate(vxCalendar1->Today());
 
     SGCalendar->SetColumnWidths(DayGridColumns().widths);
     SGChronolog->SetColumnWidths(EventGridColumns().widths);
@@ -405,9 +403,8 @@ void TForm1::LoadNameDays()
 
 void TForm1::ShowDayEvents()
 {
-    const QDate date = vxCalendar1->date();
-    const DayViewText text = plevo::ShowDayEvents(SGCalendar->Table(), events_, nameDays_, settings_, date.year(),
-                                                  date.month(), date.day());
+    const DayViewText text =
+        plevo::ShowDayEvents(SGCalendar->Table(), events_, nameDays_, settings_, vxCalendar1->CurrentDate());
     SGCalendar->TableChanged();
     dayCount_ = text.count;
     DateText1->setText(FromCp1251(text.caption));

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "data/CivilDate.h"
 #include "data/Cp1251.h"
 #include "data/IntParse.h"
 
@@ -32,55 +33,7 @@ int WeekdayOfAbbrev(std::string_view text)
     return 0;
 }
 
-// Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's
-// days_from_civil); 64-bit so any int year is safe.
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);           // [0, 399]
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1; // [0, 365]
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;           // [0, 146096]
-    return era * 146097 + std::int64_t(doe) - 719468;
-}
-
 } // namespace
-
-int DaysInMonthOf(int month, int year)
-{
-    static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12)
-        return 0;
-    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-    return kDays[std::size_t(month - 1)] + (month == 2 && leap ? 1 : 0);
-}
-
-int WeekdayOf(int year, int month, int day)
-{
-    const std::int64_t days = DaysFromCivil(year, unsigned(month), unsigned(day));
-    // 1970-01-01 was a Thursday, weekday number 5.
-    const std::int64_t fromSunday = ((days + 4) % 7 + 7) % 7; // [0, 6]
-    return int(fromSunday) + 1;
-}
-
-int NthWeekdayInMonth(int year, int month, int n, int weekday)
-{
-    if (month < 1 || month > 12 || weekday < 1 || weekday > 7)
-        return 0;
-    if (n >= 1 && n <= 4) {
-        const int first = WeekdayOf(year, month, 1);
-        int d = weekday + 1 - first; // [-5, 7]
-        if (d <= 0)
-            d += 7;
-        return d + 7 * (n - 1);
-    }
-    if (n == 5) {
-        const int last = DaysInMonthOf(month, year);
-        const int r = weekday - WeekdayOf(year, month, last) + last; // [last - 6, last + 6]
-        return r > last ? r - 7 : r;
-    }
-    return 0;
-}
 
 DateField ParseDateField(std::string_view field, std::uint16_t defaultMonth, std::uint16_t ruleYear)
 {

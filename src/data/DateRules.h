@@ -19,14 +19,4 @@ struct DateField {
 // evaluated; `ruleYear` (1..9999) the year in which every weekday rule is.
 DateField ParseDateField(std::string_view field, std::uint16_t defaultMonth, std::uint16_t ruleYear);
 
-// Day of the n-th (1..4) or last (5) `weekday` (1 Sunday .. 7 Saturday) of the
-// month; 0 for any other n.
-int NthWeekdayInMonth(int year, int month, int n, int weekday);
-
-// 28..31 for months 1..12 of the proleptic Gregorian calendar.
-int DaysInMonthOf(int month, int year);
-
-// 1 for Sunday .. 7 for Saturday, proleptic Gregorian, any year 1..9999.
-int WeekdayOf(int year, int month, int day);
-
 } // namespace plevo

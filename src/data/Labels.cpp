@@ -41,15 +41,16 @@ std::uint64_t AbsYear(std::int32_t year)
 
 } // namespace
 
-std::string FormatDateLabel(std::uint16_t day, std::uint16_t month, std::int32_t year)
+std::string FormatDateLabel(const DateField& date)
 {
     std::string label;
-    AppendDateLabel(label, day, month, year);
+    AppendDateLabel(label, date);
     return label;
 }
 
-void AppendDateLabel(std::string& out, std::uint16_t day, std::uint16_t month, std::int32_t year)
+void AppendDateLabel(std::string& out, const DateField& date)
 {
+    const auto [day, month, year] = date;
     // The year view and the search meet months 13..65535 (a number written in
     // a file, or 100 for a month part that is no number); the table has no
     // entry for them, so the label says plainly that the month is unknown.
@@ -67,15 +68,16 @@ void AppendDateLabel(std::string& out, std::uint16_t day, std::uint16_t month, s
     out.append(text, end);
 }
 
-std::string MakeSortKey(std::uint16_t day, std::uint16_t month, std::int32_t year)
+std::string MakeSortKey(const DateField& date)
 {
     std::string key;
-    AppendSortKey(key, day, month, year);
+    AppendSortKey(key, date);
     return key;
 }
 
-void AppendSortKey(std::string& out, std::uint16_t day, std::uint16_t month, std::int32_t year)
+void AppendSortKey(std::string& out, const DateField& date)
 {
+    const auto [day, month, year] = date;
     char key[24]; // "c" + 10 + 5 + 5 digits
     char* end = key;
     *end++ = year == 0 ? 'a' : year < 0 ? 'b' : 'c';

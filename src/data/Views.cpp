@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "data/Cp1251.h"
+#include "data/CivilDate.h"
 #include "data/DateRules.h"
 #include "data/EventLine.h"
 #include "data/GridTable.h"
@@ -106,11 +107,11 @@ public:
 
     void Write(int row, const DateField& date, char marker, std::string_view rest)
     {
-        AppendDateLabel(Emptied(columns_.date, row), date.day, date.month, date.year);
+        AppendDateLabel(Emptied(columns_.date, row), date);
         std::string& shown = Emptied(columns_.description, row);
         SplitDescription(rest, marker, shown, Emptied(columns_.comment, row));
         Emptied(columns_.marker, row) += marker;
-        AppendSortKey(Emptied(columns_.sortKey, row), date.day, date.month, date.year);
+        AppendSortKey(Emptied(columns_.sortKey, row), date);
     }
 
 private:
@@ -142,8 +143,11 @@ const std::string& Of() // " из "
     return text;
 }
 
-std::string NameDaysOf(const NameDayList& names, std::uint16_t day, std::uint16_t month, std::uint16_t year)
+std::string NameDaysOf(const NameDayList& names, CivilDate chosen)
 {
+    const auto day = static_cast<std::uint16_t>(chosen.Day);
+    const auto month = static_cast<std::uint16_t>(chosen.Month);
+    const auto year = static_cast<std::uint16_t>(chosen.Year);
     std::string text;
     bool first = true;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -197,17 +201,18 @@ std::string SearchKeyOf(std::string_view typedText, bool caseSensitive)
 }
 
 DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, const NameDayList& names,
-                          const DisplaySettings& settings, int year, int month, int day)
+                          const DisplaySettings& settings, CivilDate chosen)
 {
-    return ShowDayEvents(grid, store, TotalEventCount(store), names, settings, year, month, day);
+    return ShowDayEvents(grid, store, TotalEventCount(store), names, settings, chosen);
 }
 
 DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, std::int32_t total, const NameDayList& names,
-                          const DisplaySettings& settings, int year, int month, int day)
+                          const DisplaySettings& settings, CivilDate chosen)
 {
-    const auto chosenDay = static_cast<std::uint16_t>(day);
-    const auto chosenMonth = static_cast<std::uint16_t>(month);
-    const auto chosenYear = static_cast<std::uint16_t>(year);
+    const auto chosenDay = static_cast<std::uint16_t>(chosen.Day);
+    const auto chosenMonth = static_cast<std::uint16_t>(chosen.Month);
+    const auto chosenYear = static_cast<std::uint16_t>(chosen.Year);
+    const std::int32_t year = chosen.Year;
     const GridColumns& columns = DayGridColumns();
 
     DayViewText result;
@@ -215,7 +220,7 @@ DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, std::int32_t
     EventRowWriter writer(grid, columns);
     for (std::size_t i = 0; i < store.size(); ++i) {
         const std::string_view line = store[i];
-        if (!MayListOnDay(line, chosenDay, chosenMonth))
+        if (!MayListOnDay(line, chosen))
             continue;
         const LineParts parts = SplitEventLine(line);
         DateField date = ParseDateField(parts.dateField, chosenMonth, chosenYear);
@@ -234,9 +239,9 @@ DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, std::int32_t
     }
     FinishRefill(grid, columns, result.count);
 
-    result.caption = cp1251::Lit("Дата: ") + FormatDateLabel(chosenDay, chosenMonth, year) + " - " +
+    result.caption = cp1251::Lit("Дата: ") + FormatDateLabel({chosenDay, chosenMonth, year}) + " - " +
                      std::to_string(result.count) + Of() + std::to_string(total);
-    result.nameDays = NameDaysOf(names, chosenDay, chosenMonth, chosenYear);
+    result.nameDays = NameDaysOf(names, chosen);
     return result;
 }
 

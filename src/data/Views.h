@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/CivilDate.h"
 #include "data/EventStore.h"
 
 namespace plevo {
@@ -23,13 +24,13 @@ struct DayViewText {
     std::int32_t count = 0;
 };
 
-// The events falling on day/month/year (year 1..9999) and the name days of that date.
+// The events falling on a date of the years 1..9999 and the name days of that date.
 DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, const NameDayList& names,
-                          const DisplaySettings& settings, int year, int month, int day);
+                          const DisplaySettings& settings, CivilDate date);
 // The same over a part of the loaded lines, in their order, that holds every
 // line the view can list (see MayListOnDay); `total` is the count of all lines.
 DayViewText ShowDayEvents(GridTable& grid, const EventStore& lines, std::int32_t total, const NameDayList& names,
-                          const DisplaySettings& settings, int year, int month, int day);
+                          const DisplaySettings& settings, CivilDate date);
 
 struct ViewText {
     std::string caption;
@@ -56,8 +57,10 @@ ViewText SearchKeyword(GridTable& grid, const EventStore& lines, std::int32_t to
 // would not list, whatever the settings: a reader that keeps just the other
 // lines gets the very same rows in the very same order from the views above.
 // (The day test runs for every line at every date change, so it is inline.)
-inline bool MayListOnDay(std::string_view line, int day, int month)
+inline bool MayListOnDay(std::string_view line, CivilDate date)
 {
+    const int day = date.Day;
+    const int month = date.Month;
     // A day part of one or two plain digits gives its day at once, and a month
     // part of one or two digits its month; a day part of three characters is a
     // weekday rule, whose day needs the parser but whose month shows here too.

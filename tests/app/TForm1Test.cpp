@@ -3,6 +3,8 @@
 #include "app/TAboutBox.h"
 #include "app/TForm1.h"
 #include "controls/TPlevoStringGrid1.h"
+#include "controls/calendar/CalendarClock.h"
+#include "controls/calendar/CalendarDates.h"
 #include "data/Labels.h"
 #include "data/Settings.h"
 #include "platform/HelpViewer.h"
@@ -27,8 +29,8 @@ namespace {
 
 QString DayLabel(const QDate& date)
 {
-    return platform::FromCp1251(FormatDateLabel(static_cast<std::uint16_t>(date.day()),
-                                                 static_cast<std::uint16_t>(date.month()), date.year()));
+    return platform::FromCp1251(FormatDateLabel(
+        {static_cast<std::uint16_t>(date.day()), static_cast<std::uint16_t>(date.month()), date.year()}));
 }
 
 QString CellText(const TPlevoStringGrid1* grid, int col, int row)
@@ -118,6 +120,22 @@ TEST_F(MainWindowTest, StartsOnTodayWithEveryViewPrepared)
 
     EXPECT_EQ(Child<QTabWidget>("PageControl1")->currentIndex(), 0);
     EXPECT_TRUE(CalendarHasFocus());
+}
+
+// The window's "today" is the calendar clock's, not a second reading of the
+// system date: a window given a clock on 2 June 1970 starts on that day.
+TEST_F(MainWindowTest, StartsOnTheDayOfItsClock)
+{
+    class June1970 : public CalendarClock {
+    public:
+        double Today() const override { return SerialOf(CivilDate{1970, 6, 2}); }
+    };
+    form = std::make_unique<TForm1>(folder.Paths(), nullptr, std::make_shared<June1970>());
+
+    EXPECT_TRUE(DayCaption().startsWith(QStringLiteral("Дата: 2 июн 1970 - 1 из "))) << DayCaption().toStdString();
+    auto* day = Child<TPlevoStringGrid1>("SGCalendar");
+    EXPECT_EQ(Column(day, 2), QStringList{QStringLiteral("Церковный праздник семидесятого")});
+    EXPECT_EQ(Column(day, 1), QStringList{QStringLiteral("сегодня")});
 }
 
 TEST_F(MainWindowTest, UnreadableFileListOrNameDaysAreReportedAndStartEmpty)

@@ -319,10 +319,10 @@ TEST_F(GridLookTest, TheWidestDateLabelsAndElapsedTextsFitTheirColumnsUncut)
     // common case of a history file; a cut first or last digit misreads the date.
     std::vector<std::pair<std::string, std::string>> rows;
     for (std::uint16_t month = 1; month <= 12; ++month)
-        rows.emplace_back(plevo::FormatDateLabel(28, month, 1999), plevo::ElapsedYearsText(1999, 2026));
-    rows.emplace_back(plevo::FormatDateLabel(10, 6, -753), plevo::ElapsedYearsText(-753, 2026));
-    rows.emplace_back(plevo::FormatDateLabel(20, 2, 2000), plevo::ElapsedYearsText(2026, 2026));
-    rows.emplace_back(plevo::FormatDateLabel(30, 11, 8888), plevo::ElapsedYearsText(2030, 2026));
+        rows.emplace_back(plevo::FormatDateLabel({28, month, 1999}), plevo::ElapsedYearsText(1999, 2026));
+    rows.emplace_back(plevo::FormatDateLabel({10, 6, -753}), plevo::ElapsedYearsText(-753, 2026));
+    rows.emplace_back(plevo::FormatDateLabel({20, 2, 2000}), plevo::ElapsedYearsText(2026, 2026));
+    rows.emplace_back(plevo::FormatDateLabel({30, 11, 8888}), plevo::ElapsedYearsText(2030, 2026));
 
     grid_.resize(550, (static_cast<int>(rows.size()) + 2) * kPitch);
     GridTable& table = grid_.Table();

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "data/Cp1251.h"
 #include "data/DateRules.h"
 
@@ -59,55 +57,6 @@ TEST(ParseDateField, ReadsEveryFormOfTheField)
     };
     for (const FieldCase& c : cases)
         EXPECT_EQ(ParseDateField(c.field, c.defaultMonth, c.ruleYear), c.expected) << c.name;
-}
-
-TEST(DateRules, DaysInMonthFollowsTheGregorianLeapRule)
-{
-    EXPECT_EQ(DaysInMonthOf(1, 2003), 31);
-    EXPECT_EQ(DaysInMonthOf(4, 2003), 30);
-    EXPECT_EQ(DaysInMonthOf(2, 2003), 28);
-    EXPECT_EQ(DaysInMonthOf(2, 2004), 29);
-    EXPECT_EQ(DaysInMonthOf(2, 1900), 28);
-    EXPECT_EQ(DaysInMonthOf(2, 2000), 29);
-    EXPECT_EQ(DaysInMonthOf(12, 9999), 31);
-    EXPECT_EQ(DaysInMonthOf(0, 2003), 0);
-    EXPECT_EQ(DaysInMonthOf(13, 2003), 0);
-}
-
-// The rules checked against the calendar of the standard library, for whole
-// years around leap and century boundaries, every n and every weekday.
-TEST(DateRules, NthWeekdayAgreesWithChrono)
-{
-    namespace c = std::chrono;
-    for (const int y : {1, 1600, 1899, 1900, 2000, 2003, 2024, 2100, 9999}) {
-        for (unsigned m = 1; m <= 12; ++m) {
-            const c::year_month ym{c::year{y}, c::month{m}};
-            const c::sys_days first{ym / 1};
-            EXPECT_EQ(WeekdayOf(y, int(m), 1), int(c::weekday{first}.c_encoding()) + 1) << y << '-' << m;
-            EXPECT_EQ(DaysInMonthOf(int(m), y), int(unsigned(c::year_month_day_last{ym / c::last}.day())));
-            for (unsigned wd = 0; wd < 7; ++wd) {
-                for (unsigned n = 1; n <= 4; ++n) {
-                    const c::year_month_weekday ymw{ym.year(), ym.month(), c::weekday{wd}[n]};
-                    EXPECT_EQ(NthWeekdayInMonth(y, int(m), int(n), int(wd) + 1),
-                              int(unsigned(c::year_month_day{ymw}.day())))
-                        << y << '-' << m << " n=" << n << " wd=" << wd;
-                }
-                const c::year_month_weekday_last last{ym.year(), ym.month(), c::weekday_last{c::weekday{wd}}};
-                EXPECT_EQ(NthWeekdayInMonth(y, int(m), 5, int(wd) + 1), int(unsigned(c::year_month_day{last}.day())))
-                    << y << '-' << m << " last wd=" << wd;
-                for (const int n : {0, 6, 9})
-                    EXPECT_EQ(NthWeekdayInMonth(y, int(m), n, int(wd) + 1), 0);
-            }
-        }
-    }
-}
-
-TEST(DateRules, NthWeekdayOutsideItsDomainIsNoDay)
-{
-    EXPECT_EQ(NthWeekdayInMonth(2003, 0, 1, 1), 0);
-    EXPECT_EQ(NthWeekdayInMonth(2003, 13, 1, 1), 0);
-    EXPECT_EQ(NthWeekdayInMonth(2003, 5, 1, 0), 0);
-    EXPECT_EQ(NthWeekdayInMonth(2003, 5, 5, 10), 0);
 }
 
 } // namespace

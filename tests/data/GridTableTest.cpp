@@ -56,8 +56,8 @@ TEST_P(GridSortOrder, RowsComeOutInTheOrderUsersKnow)
     EXPECT_EQ(grid.SortColumn, 1);
 }
 
-const std::string may12 = MakeSortKey(12, 5, 2003);
-const std::string jan1 = MakeSortKey(1, 1, 2003);
+const std::string may12 = MakeSortKey({12, 5, 2003});
+const std::string jan1 = MakeSortKey({1, 1, 2003});
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridSortOrder,
@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "edcba"},
         SortCase{"prefix_and_empty_first", {{"a", "abc"}, {"b", "ab"}, {"c", ""}}, true, "cba"},
         SortCase{"yearless_then_bce_then_ce",
-                 {{"a", MakeSortKey(6, 6, 2003)}, {"b", MakeSortKey(6, 6, -500)}, {"c", MakeSortKey(6, 6, 0)},
-                  {"d", MakeSortKey(6, 6, -44)}, {"e", MakeSortKey(6, 6, 1941)}},
+                 {{"a", MakeSortKey({6, 6, 2003})}, {"b", MakeSortKey({6, 6, -500})}, {"c", MakeSortKey({6, 6, 0})},
+                  {"d", MakeSortKey({6, 6, -44})}, {"e", MakeSortKey({6, 6, 1941})}},
                  true, "cdbea"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -39,30 +39,26 @@ std::vector<std::string> DateFields()
     return fields;
 }
 
-struct Date {
-    int year, month, day;
-};
-
 TEST(ViewsQuickTests, DayTestNeverRulesOutALineOfTheDay)
 {
-    const std::vector<Date> dates{{2003, 6, 6}, {2003, 6, 1}, {2003, 8, 10}, {2004, 2, 29}, {2003, 12, 31},
+    const std::vector<CivilDate> dates{{2003, 6, 6}, {2003, 6, 1}, {2003, 8, 10}, {2004, 2, 29}, {2003, 12, 31},
                                   {2003, 3, 31}, {2003, 6, 16}, {2003, 1, 2}};
     int listed = 0;
     int ruledOut = 0;
     for (const std::string& field : DateFields()) {
         for (const std::string& line : {field + " !text", field}) {
             const LineParts parts = SplitEventLine(line);
-            for (const Date& d : dates) {
-                DateField date = ParseDateField(parts.dateField, static_cast<std::uint16_t>(d.month),
-                                                static_cast<std::uint16_t>(d.year));
+            for (const CivilDate& d : dates) {
+                DateField date = ParseDateField(parts.dateField, static_cast<std::uint16_t>(d.Month),
+                                                static_cast<std::uint16_t>(d.Year));
                 if (date.month == 0)
-                    date.month = static_cast<std::uint16_t>(d.month);
-                const bool onTheDay = date.day == d.day && date.month == d.month;
-                const bool may = MayListOnDay(line, d.day, d.month);
+                    date.month = static_cast<std::uint16_t>(d.Month);
+                const bool onTheDay = date.day == d.Day && date.month == d.Month;
+                const bool may = MayListOnDay(line, d);
                 listed += onTheDay;
                 ruledOut += !may;
-                EXPECT_TRUE(may || !onTheDay) << cp1251::ToUtf8(line) << " on " << d.day << "." << d.month << "."
-                                              << d.year;
+                EXPECT_TRUE(may || !onTheDay) << cp1251::ToUtf8(line) << " on " << d.Day << "." << d.Month << "."
+                                              << d.Year;
             }
         }
     }

@@ -43,7 +43,7 @@ class DayView : public ::testing::Test {
 protected:
     DayViewText Show(int year, int month, int day)
     {
-        DayViewText text = ShowDayEvents(grid, store, names, settings, year, month, day);
+        DayViewText text = ShowDayEvents(grid, store, names, settings, CivilDate{year, month, day});
         caption = ToUtf8(text.caption);
         nameDays = ToUtf8(text.nameDays);
         return text;

@@ -340,7 +340,7 @@ TEST_F(PlevoQuery, AnswersAsTheViewsOverTheWholeStore)
     for (const char* date : {"2003-06-06", "2003-06-01", "2003-06-30", "2004-02-29", "2003-12-12"}) {
         int y = 0, m = 0, d = 0;
         ASSERT_EQ(std::sscanf(date, "%d-%d-%d", &y, &m, &d), 3);
-        const plevo::DayViewText text = plevo::ShowDayEvents(grid, store, names, settings, y, m, d);
+        const plevo::DayViewText text = plevo::ShowDayEvents(grid, store, names, settings, plevo::CivilDate{y, m, d});
         EXPECT_EQ(Run({"--tsv", "day", date}).out, Tsv(grid, text.caption, &text.nameDays)) << date;
     }
     for (const int year : {1941, 2050, -44, 0, 2003}) {
@@ -384,7 +384,7 @@ TEST_F(PlevoQuery, LinesOfManyChunksAreReadWhole)
     ASSERT_TRUE(plevo::LoadNameDays(paths, names).ok);
     ASSERT_EQ(store.size(), 5u);
     plevo::GridTable grid;
-    const plevo::DayViewText text = plevo::ShowDayEvents(grid, store, names, plevo::DisplaySettings(), 2003, 6, 6);
+    const plevo::DayViewText text = plevo::ShowDayEvents(grid, store, names, plevo::DisplaySettings(), plevo::CivilDate{2003, 6, 6});
     ASSERT_EQ(text.count, 4);
     EXPECT_EQ(Run({"--tsv", "day", "2003-06-06"}).out, Tsv(grid, text.caption, &text.nameDays));
 }
