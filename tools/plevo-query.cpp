@@ -20,6 +20,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "data/AppPaths.h"
 #include "data/Cp1251.h"
 #include "data/CivilDate.h"
 #include "data/EventLine.h"
@@ -236,7 +237,8 @@ std::vector<std::string_view> SplitCrLf(std::string_view text)
     return lines;
 }
 
-void WriteTsv(std::string& out, const GridTable& grid, const std::string& caption, const std::string* nameDays)
+void WriteTsv(std::string& out, const GridTable& grid, const std::string& caption,
+              const std::vector<std::string>* nameDays)
 {
     AppendEscaped(out, caption);
     out += '\n';
@@ -250,8 +252,8 @@ void WriteTsv(std::string& out, const GridTable& grid, const std::string& captio
     }
     if (nameDays) {
         out += "--\n";
-        for (std::string_view line : SplitCrLf(*nameDays)) {
-            AppendEscaped(out, line);
+        for (const std::string& name : *nameDays) {
+            AppendEscaped(out, name);
             out += '\n';
         }
     }
@@ -265,23 +267,20 @@ struct Style {
     // text colour, stays the terminal's own so that it shows on a dark screen.
     std::string RowStart(std::string_view marker) const
     {
-        if (!colour || marker.size() != 1)
+        if (!colour)
             return {};
-        const std::optional<EventCategory> category = CategoryOfMarker(marker.front());
-        if (!category)
+        const RgbColor rgb = RgbOf(MarkerColor(*settings, marker));
+        if (rgb == RgbOf(kBgrBlack))
             return {};
-        const std::uint32_t bgr = settings->Color(*category);
-        if ((bgr & 0xFFFFFF) == 0)
-            return {};
-        return "\x1b[38;2;" + std::to_string(bgr & 0xFF) + ";" + std::to_string((bgr >> 8) & 0xFF) + ";" +
-               std::to_string((bgr >> 16) & 0xFF) + "m";
+        return "\x1b[38;2;" + std::to_string(rgb.red) + ";" + std::to_string(rgb.green) + ";" +
+               std::to_string(rgb.blue) + "m";
     }
     std::string_view Bold() const { return colour ? "\x1b[1m" : ""; }
     std::string_view Reset() const { return colour ? "\x1b[0m" : ""; }
 };
 
 void WriteTable(std::string& out, const GridTable& grid, const GridColumns& layout, const std::string& caption,
-                const std::string* nameDays, const Style& style)
+                const std::vector<std::string>* nameDays, const Style& style)
 {
     std::vector<int> shown{layout.date};
     if (layout.elapsed >= 0)
@@ -327,9 +326,9 @@ void WriteTable(std::string& out, const GridTable& grid, const GridColumns& layo
         out += "Именинники:";
         out += style.Reset();
         out += '\n';
-        for (std::string_view line : SplitCrLf(*nameDays)) {
+        for (const std::string& name : *nameDays) {
             out += "  ";
-            AppendForTerminal(out, TrimControls(line));
+            AppendForTerminal(out, TrimControls(name));
             out += '\n';
         }
     }
@@ -501,8 +500,8 @@ bool WantsColour()
 
 int Run(const Query& query)
 {
-    const AppPaths paths = AppPaths::FromExecutable();
-    const DisplaySettings settings = ReadSettings(paths.SettingsPath);
+    const DataFolder folder = PrepareDataFolder();
+    const AppPaths& paths = folder.Paths;
     int status = kExitOk;
     std::string errors;
     const auto note = [&](const LoadResult& result) {
@@ -511,14 +510,16 @@ int Run(const Query& query)
             status = kExitLoadFailed;
         }
     };
+    note({folder.Error.empty(), folder.Error});
+    const DisplaySettings settings = ReadSettings(paths.SettingsPath);
 
     EventStore lines;
     std::int32_t total = 0;
     GridTable grid;
     const auto reserveRows = [&] { grid.ReserveRows(static_cast<int>(lines.size()) + 2); };
     std::string caption;
-    std::string nameDays;
-    const std::string* names = nullptr;
+    std::vector<std::string> nameDays;
+    const std::vector<std::string>* names = nullptr;
     const GridColumns* layout = &EventGridColumns();
     switch (query.command) {
     case Command::Day: {
@@ -552,7 +553,7 @@ int Run(const Query& query)
     }
 
     std::string out;
-    out.reserve(static_cast<std::size_t>(grid.RowCount()) * 160 + nameDays.size() + 256);
+    out.reserve(static_cast<std::size_t>(grid.RowCount()) * 160 + nameDays.size() * 32 + 256);
     if (query.tsv)
         WriteTsv(out, grid, caption, names);
     else

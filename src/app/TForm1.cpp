@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -409,9 +410,10 @@ void TForm1::ShowDayEvents()
     dayCount_ = text.count;
     DateText1->setText(FromCp1251(text.caption));
 
-    QString names = FromCp1251(text.nameDays);
-    names.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    NameMemo->setPlainText(names);
+    QStringList names;
+    for (const std::string& name : text.nameDays)
+        names.append(FromCp1251(name));
+    NameMemo->setPlainText(names.join(QLatin1Char('\n')));
     QTextCursor start = NameMemo->textCursor();
     start.movePosition(QTextCursor::Start);
     NameMemo->setTextCursor(start);

@@ -5,6 +5,8 @@
 #include "dialogs/TevdEdit.h"
 #include "platform/HelpViewer.h"
 #include "platform/Hints.h"
+#include "platform/MessageBoxes.h"
+#include "platform/QtText.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -26,9 +28,13 @@ int main(int argc, char** argv)
     if (qtTexts.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
-    const plevo::AppPaths paths = plevo::AppPaths::FromExecutable();
+    const plevo::DataFolder data = plevo::PrepareDataFolder();
+    const plevo::AppPaths& paths = data.Paths;
     plevo::platform::InstallHintTiming(app);
-    plevo::platform::InstallHelp(app, QString::fromStdString(paths.AppDir) + QStringLiteral("PlevoCalendar.hlp"));
+    plevo::platform::InstallHelp(app, QString::fromStdString(paths.HelpPath));
+    // Before the window: it then loads what can be read and shows it.
+    if (!data.Error.empty())
+        plevo::platform::ShowError(nullptr, plevo::platform::FromUtf8(data.Error));
 
     // The main window comes first: its start-up uses none of the others.
     plevo::TForm1 Form1(paths);

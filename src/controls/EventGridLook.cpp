@@ -3,6 +3,7 @@
 #include "controls/TPlevoStringGrid1.h"
 #include "data/EventLine.h"
 #include "data/Settings.h"
+#include "platform/QtColor.h"
 #include "platform/QtText.h"
 
 #include <QColor>
@@ -26,14 +27,9 @@ void EventGridLook::Attach(TPlevoStringGrid1& grid)
 
 QColor EventGridLook::RowColor(int row) const
 {
-    // The marker cell is compared as a whole text: only a single marker
-    // character names a category; anything else, the empty text included, is black.
-    const std::string& marker = grid_->Table().Cell(columns_.marker, row);
-    if (settings_ && marker.size() == 1) {
-        if (const auto category = CategoryOfMarker(marker.front()))
-            return ColorFromBgr(settings_->Color(*category));
-    }
-    return Qt::black;
+    if (!settings_)
+        return Qt::black;
+    return platform::ToQColor(MarkerColor(*settings_, grid_->Table().Cell(columns_.marker, row)));
 }
 
 void EventGridLook::DrawCell(QPainter& painter, int col, int row, QRect rect) const
@@ -43,7 +39,7 @@ void EventGridLook::DrawCell(QPainter& painter, int col, int row, QRect rect) co
     if (static_cast<std::size_t>(col) < columns_.widths.size() && columns_.widths[static_cast<std::size_t>(col)] == 0)
         return;
 
-    const QColor fill = ColorFromBgr(TPlevoStringGrid1::kBackgroundBgr);
+    const QColor fill = platform::ToQColor(TPlevoStringGrid1::kBackgroundBgr);
     painter.fillRect(rect, fill);
 
     painter.setPen(RowColor(row));

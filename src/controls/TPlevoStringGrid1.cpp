@@ -2,6 +2,7 @@
 
 #include "platform/BusyCursor.h"
 #include "platform/Hints.h"
+#include "platform/QtColor.h"
 #include "platform/QtText.h"
 
 #include <QHelpEvent>
@@ -37,12 +38,6 @@ QString HintForDisplay(const QString& text)
 }
 
 } // namespace
-
-QColor ColorFromBgr(std::uint32_t bgr)
-{
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                  static_cast<int>((bgr >> 16) & 0xFF));
-}
 
 TPlevoStringGrid1::TPlevoStringGrid1(QWidget* parent)
     : QAbstractScrollArea(parent)
@@ -217,7 +212,7 @@ void TPlevoStringGrid1::HideHint()
 void TPlevoStringGrid1::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    painter.fillRect(event->rect(), ColorFromBgr(kBackgroundBgr));
+    painter.fillRect(event->rect(), platform::ToQColor(kBackgroundBgr));
     painter.setFont(gridFont_);
 
     const int height = viewport()->height();
@@ -249,7 +244,7 @@ void TPlevoStringGrid1::PaintCell(QPainter& painter, int col, int row, const QRe
     painter.save();
     painter.setClipRect(rect);
     const bool fixedCell = row < table_.FixedRows() || col < table_.FixedCols();
-    painter.fillRect(rect, ColorFromBgr(fixedCell ? kFixedBgr : kBackgroundBgr));
+    painter.fillRect(rect, platform::ToQColor(fixedCell ? kFixedBgr : kBackgroundBgr));
     painter.setPen(Qt::black);
     const QString text = platform::FromCp1251(table_.Cell(col, row));
     if (!text.isEmpty()) {
@@ -270,7 +265,7 @@ void TPlevoStringGrid1::PaintCell(QPainter& painter, int col, int row, const QRe
         painter.save();
         painter.setClipRect(rect);
         painter.setPen(Qt::black);
-        painter.setBrush(ColorFromBgr(kBackgroundBgr));
+        painter.setBrush(platform::ToQColor(kBackgroundBgr));
         OnDrawCell(painter, col, row, rect);
         painter.restore();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Color.h"
 #include "data/GridTable.h"
 
 #include <QAbstractScrollArea>
@@ -19,9 +20,6 @@ namespace platform {
 class BusyCursor;
 }
 
-// A colour of the settings and the layouts, 0x00BBGGRR, as a Qt colour.
-QColor ColorFromBgr(std::uint32_t bgr);
-
 // The grid of the event lists: a self-painted view of a GridTable with one
 // frozen header row, rows 15 pixels high, lines between the cells, hidden
 // columns of width 0 and a vertical scroll bar when the rows do not fit. It
@@ -32,8 +30,9 @@ public:
     static constexpr int kRowHeight = 15;
     static constexpr int kLineWidth = 1;
     static constexpr int kDefaultColWidth = 64;
-    static constexpr std::uint32_t kBackgroundBgr = 0xEEE0E0;
-    static constexpr std::uint32_t kFixedBgr = 0xFFFBF0;
+    // The rows' background, which the settings dialog shows its colour samples on.
+    static constexpr BgrColor kBackgroundBgr = 0xEEE0E0;
+    static constexpr BgrColor kFixedBgr = 0xFFFBF0;
 
     explicit TPlevoStringGrid1(QWidget* parent = nullptr);
     ~TPlevoStringGrid1() override;

@@ -25,21 +25,6 @@ QString FromDocumentText(QString text)
     return text;
 }
 
-bool IsWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
-
-// Only an edge that is a word character can run on into a neighbouring word:
-// " год" stands as a word after "Новый" although a letter precedes the blank.
-bool StandsAsWord(const QString& text, qsizetype at, qsizetype length)
-{
-    if (at > 0 && IsWordChar(text.at(at)) && IsWordChar(text.at(at - 1)))
-        return false;
-    const qsizetype end = at + length;
-    return end >= text.size() || !IsWordChar(text.at(end - 1)) || !IsWordChar(text.at(end));
-}
-
 // The edit menu speaks Russian whatever translations the system has.
 void TranslateEditMenu(QMenu& menu)
 {
@@ -166,28 +151,6 @@ int TRichEditEx::LineIndex(int line) const
 {
     const QTextBlock block = document()->findBlockByNumber(line);
     return block.isValid() ? block.position() : -1;
-}
-
-int TRichEditEx::FindText(const QString& what, int start, int length, SearchOptions options) const
-{
-    return FindIn(Text(), what, start, length, options);
-}
-
-int TRichEditEx::FindIn(const QString& text, const QString& what, int start, int length, SearchOptions options)
-{
-    if (what.isEmpty() || start < 0 || length <= 0)
-        return -1;
-    const qsizetype end = std::min<qsizetype>(text.size(), qsizetype(start) + length);
-    const Qt::CaseSensitivity cs = options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    for (qsizetype from = start; from + what.size() <= end;) {
-        const qsizetype at = text.indexOf(what, from, cs);
-        if (at < 0 || at + what.size() > end)
-            return -1;
-        if (!options.wholeWord || StandsAsWord(text, at, what.size()))
-            return int(at);
-        from = at + 1;
-    }
-    return -1;
 }
 
 void TRichEditEx::SetTextFont(const QFont& font)

@@ -22,11 +22,6 @@ public:
     using TLangChangeEvent = std::function<void(TRichEditEx* sender, quintptr lang)>;
     TLangChangeEvent OnLangChange;
 
-    struct SearchOptions {
-        bool matchCase = false;
-        bool wholeWord = false;
-    };
-
     explicit TRichEditEx(QWidget* parent = nullptr);
 
     // The whole text with '\n' between lines, every character as it stands
@@ -48,11 +43,6 @@ public:
 
     int LineFromChar(int position) const;
     int LineIndex(int line) const;
-
-    // The first occurrence of `what` that lies wholly in [start, start + length)
-    // of the text, or -1. The range may run past the end of the text.
-    int FindText(const QString& what, int start, int length, SearchOptions options) const;
-    static int FindIn(const QString& text, const QString& what, int start, int length, SearchOptions options);
 
     void SetTextFont(const QFont& font);
 

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QString>
 
+#include "platform/QtColor.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -18,7 +20,7 @@ TvxCalendarQtCanvas::TvxCalendarQtCanvas(QPainter* painter, const QPalette& pale
 QColor TvxCalendarQtCanvas::ToQColor(TColor color, const QPalette& palette)
 {
     if (!IsSystemColor(color))
-        return QColor(RedOf(color), GreenOf(color), BlueOf(color));
+        return platform::ToQColor(color);
     switch (color & 0xFF) {
     case 5: return palette.color(QPalette::Base);
     case 13: return palette.color(QPalette::Highlight);

@@ -101,4 +101,12 @@ bool IsCategoryShown(const DisplaySettings& settings, char marker)
     return category && settings.Show(*category);
 }
 
+BgrColor MarkerColor(const DisplaySettings& settings, std::string_view markerCell)
+{
+    if (markerCell.size() != 1)
+        return kBgrBlack;
+    const std::optional<EventCategory> category = CategoryOfMarker(markerCell.front());
+    return category ? settings.Color(*category) : kBgrBlack;
+}
+
 } // namespace plevo

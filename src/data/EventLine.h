@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/Color.h"
+
 namespace plevo {
 
 struct DisplaySettings;
@@ -20,7 +22,7 @@ struct CategoryInfo {
     char marker;
     const char* showKey;    // key in [ShowDates]
     const char* colorKey;   // key in [ColorDates]
-    std::uint32_t defaultColor; // 0x00BBGGRR
+    BgrColor defaultColor;
     const char* caption;    // UTF-8, as the settings dialog shows it
 };
 
@@ -51,5 +53,10 @@ void SplitDescription(std::string_view text, char marker, std::string& shown, st
 
 // The show flag of the marker's category; false for a character that is no marker.
 bool IsCategoryShown(const DisplaySettings& settings, char marker);
+
+// The text colour of a row by the whole text of its marker cell: only a single
+// marker character names a category; anything else, the empty text included,
+// is black.
+BgrColor MarkerColor(const DisplaySettings& settings, std::string_view markerCell);
 
 } // namespace plevo

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,28 +77,6 @@ private:
 };
 
 } // namespace
-
-AppPaths AppPaths::FromAppDir(std::string appDir)
-{
-    if (appDir.empty() || appDir.back() != '/')
-        appDir += '/';
-    AppPaths p;
-    p.AppDir = appDir;
-    p.DatesDir = appDir + "dates/";
-    p.FileListPath = appDir + "evdfile.ini";
-    p.SettingsPath = appDir + "PlevoCalendar.ini";
-    p.NamesPath = appDir + "names.inf";
-    return p;
-}
-
-AppPaths AppPaths::FromExecutable()
-{
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
-    if (ec)
-        return FromAppDir(std::filesystem::current_path(ec).string());
-    return FromAppDir(exe.parent_path().string());
-}
 
 std::string ResolveDatesEntry(const AppPaths& paths, std::string_view entry)
 {

@@ -5,20 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "data/AppPaths.h"
+
 namespace plevo {
-
-// Where the data lies: everything beside the executable. Paths use "/".
-struct AppPaths {
-    std::string AppDir;       // ends in "/"
-    std::string DatesDir;     // AppDir + "dates/"
-    std::string FileListPath; // AppDir + "evdfile.ini"
-    std::string SettingsPath; // AppDir + "PlevoCalendar.ini"
-    std::string NamesPath;    // AppDir + "names.inf"
-
-    static AppPaths FromAppDir(std::string appDir);
-    // From the real folder of the running executable.
-    static AppPaths FromExecutable();
-};
 
 // An ordered list of raw lines kept compactly: one buffer and line offsets.
 // The lines hold the file bytes unchanged.

@@ -12,9 +12,9 @@ constexpr const char* kColorDates = "ColorDates";
 
 } // namespace
 
-std::array<std::uint32_t, kCategoryCount> DisplaySettings::DefaultColors()
+std::array<BgrColor, kCategoryCount> DisplaySettings::DefaultColors()
 {
-    std::array<std::uint32_t, kCategoryCount> colors{};
+    std::array<BgrColor, kCategoryCount> colors{};
     for (const CategoryInfo& info : Categories())
         colors[static_cast<std::size_t>(info.category)] = info.defaultColor;
     return colors;
@@ -34,7 +34,7 @@ DisplaySettings SettingsFromIni(const IniFile& ini)
     for (const CategoryInfo& info : Categories())
         s.Show(info.category) = ini.ReadBool(kShowDates, info.showKey, true);
     for (const CategoryInfo& info : Categories()) {
-        s.Color(info.category) = static_cast<std::uint32_t>(
+        s.Color(info.category) = static_cast<BgrColor>(
             ini.ReadInteger(kColorDates, info.colorKey, static_cast<std::int32_t>(info.defaultColor)));
     }
     return s;

@@ -16,14 +16,14 @@ struct DisplaySettings {
     std::int32_t TimeShowHint = 5; // seconds
     bool ShowFutureEvent = false;
     std::array<bool, kCategoryCount> show{true, true, true, true, true, true, true};
-    std::array<std::uint32_t, kCategoryCount> colors = DefaultColors(); // 0x00BBGGRR
+    std::array<BgrColor, kCategoryCount> colors = DefaultColors();
 
     bool& Show(EventCategory c) { return show[static_cast<int>(c)]; }
     bool Show(EventCategory c) const { return show[static_cast<int>(c)]; }
-    std::uint32_t& Color(EventCategory c) { return colors[static_cast<int>(c)]; }
-    std::uint32_t Color(EventCategory c) const { return colors[static_cast<int>(c)]; }
+    BgrColor& Color(EventCategory c) { return colors[static_cast<int>(c)]; }
+    BgrColor Color(EventCategory c) const { return colors[static_cast<int>(c)]; }
 
-    static std::array<std::uint32_t, kCategoryCount> DefaultColors();
+    static std::array<BgrColor, kCategoryCount> DefaultColors();
     friend bool operator==(const DisplaySettings&, const DisplaySettings&) = default;
 };
 

@@ -143,13 +143,12 @@ const std::string& Of() // " из "
     return text;
 }
 
-std::string NameDaysOf(const NameDayList& names, CivilDate chosen)
+std::vector<std::string> NameDaysOf(const NameDayList& names, CivilDate chosen)
 {
     const auto day = static_cast<std::uint16_t>(chosen.Day);
     const auto month = static_cast<std::uint16_t>(chosen.Month);
     const auto year = static_cast<std::uint16_t>(chosen.Year);
-    std::string text;
-    bool first = true;
+    std::vector<std::string> list;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string_view line = names[i];
         const std::size_t space = line.find(' ');
@@ -158,17 +157,16 @@ std::string NameDaysOf(const NameDayList& names, CivilDate chosen)
         const DateField date = ParseDateField(line.substr(0, space), month, year);
         if (date.day != day || date.month != month)
             continue;
-        if (!first)
-            text += "\r\n";
-        first = false;
-        for (char c : line.substr(space)) {
-            if (c == ',')
-                text += "\r\n";
-            else
-                text += c;
+        std::string_view rest = line.substr(space);
+        for (;;) {
+            const std::size_t comma = rest.find(',');
+            list.emplace_back(rest.substr(0, comma));
+            if (comma == std::string_view::npos)
+                break;
+            rest.remove_prefix(comma + 1);
         }
     }
-    return text;
+    return list;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/CivilDate.h"
 #include "data/EventStore.h"
@@ -20,7 +21,10 @@ struct DisplaySettings;
 
 struct DayViewText {
     std::string caption;  // "Дата: 6 июн 2003 - 2 из 1234"
-    std::string nameDays; // the name-day box: one name per line, lines joined by CR LF
+    // The names of the date, in the order of the name-day file, each as written
+    // between the commas: the first name of a line keeps the blank that
+    // follows the date field.
+    std::vector<std::string> nameDays;
     std::int32_t count = 0;
 };
 

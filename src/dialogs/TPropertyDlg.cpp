@@ -16,10 +16,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/TPlevoStringGrid1.h"
 #include "data/EventStore.h"
 #include "data/Settings.h"
 #include "platform/Help.h"
 #include "platform/MessageBoxes.h"
+#include "platform/QtColor.h"
 #include "platform/QtText.h"
 
 namespace plevo {
@@ -27,7 +29,6 @@ namespace {
 
 constexpr int kHintTimeMin = 2;
 constexpr int kHintTimeMax = 10;
-constexpr std::uint32_t kPanelBackground = 0xEEE0E0; // the event grids' row background
 
 struct RowPlace {
     EventCategory category;
@@ -47,17 +48,6 @@ constexpr std::array<RowPlace, kCategoryCount> kRows = {{
     {EventCategory::Christ, "CheckBox7", "Panel8", 158},
     {EventCategory::Users, "CheckBox8", "Panel9", 188},
 }};
-
-QColor ToQColor(std::uint32_t bgr)
-{
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
-}
-
-std::uint32_t FromQColor(const QColor& color)
-{
-    return static_cast<std::uint32_t>(color.red()) | (static_cast<std::uint32_t>(color.green()) << 8)
-        | (static_cast<std::uint32_t>(color.blue()) << 16);
-}
 
 const CategoryInfo& InfoOf(EventCategory category)
 {
@@ -112,7 +102,7 @@ TPropertyDlg::TPropertyDlg(QWidget* parent)
     setTabOrder(cancel_, pages_);
     setFixedSize(px(304), px(286));
 
-    PickColor = [this](std::uint32_t current) { return runColorPicker(current); };
+    PickColor = [this](BgrColor current) { return runColorPicker(current); };
 }
 
 int TPropertyDlg::px(int layoutPixels) const
@@ -234,16 +224,16 @@ void TPropertyDlg::createFilesTab()
     pages_->addTab(page, QStringLiteral("Файлы"));
 }
 
-void TPropertyDlg::paintPanel(int row, std::uint32_t color)
+void TPropertyDlg::paintPanel(int row, BgrColor color)
 {
     QPushButton* panel = rows_[static_cast<std::size_t>(row)].panel;
-    const QString background = ToQColor(kPanelBackground).name();
+    const QString background = platform::ToQColor(TPlevoStringGrid1::kBackgroundBgr).name();
     panel->setStyleSheet(QStringLiteral(
         "QPushButton { background-color: %1; color: %2; border: 1px solid; "
         "border-color: #ffffff #808080 #808080 #ffffff; }"
         "QPushButton:pressed { border-color: #808080 #ffffff #ffffff #808080; }"
         "QPushButton:focus { border: 1px dotted #000000; }")
-                             .arg(background, ToQColor(color).name()));
+                             .arg(background, platform::ToQColor(color).name()));
     panel->setProperty("plevoColor", static_cast<qulonglong>(color));
 }
 
@@ -326,7 +316,7 @@ void TPropertyDlg::PanelClick(int row)
     if (!running_ || !PickColor)
         return;
     const EventCategory category = kRows[static_cast<std::size_t>(row)].category;
-    const std::optional<std::uint32_t> chosen = PickColor(running_->Color(category));
+    const std::optional<BgrColor> chosen = PickColor(running_->Color(category));
     if (!chosen)
         return;
     running_->Color(category) = *chosen & 0xFFFFFF;
@@ -335,7 +325,7 @@ void TPropertyDlg::PanelClick(int row)
         OnColorChanged();
 }
 
-std::optional<std::uint32_t> TPropertyDlg::runColorPicker(std::uint32_t current)
+std::optional<BgrColor> TPropertyDlg::runColorPicker(BgrColor current)
 {
     if (!colorPicker_) {
         colorPicker_ = new QColorDialog(this);
@@ -348,10 +338,10 @@ std::optional<std::uint32_t> TPropertyDlg::runColorPicker(std::uint32_t current)
                 cancel->setText(QStringLiteral("Отмена"));
         }
     }
-    colorPicker_->setCurrentColor(ToQColor(current));
+    colorPicker_->setCurrentColor(platform::ToQColor(current));
     if (colorPicker_->exec() != QDialog::Accepted)
         return std::nullopt;
-    return FromQColor(colorPicker_->selectedColor());
+    return platform::FromQColor(colorPicker_->selectedColor());
 }
 
 } // namespace plevo

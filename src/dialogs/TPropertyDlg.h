@@ -50,7 +50,7 @@ public:
 
     // Picks a colour starting from `current`; nothing when the user cancels.
     // Preset to the dialog's own colour picker.
-    std::function<std::optional<std::uint32_t>(std::uint32_t current)> PickColor;
+    std::function<std::optional<BgrColor>(BgrColor current)> PickColor;
 
 private:
     struct CategoryRow {
@@ -70,8 +70,8 @@ private:
     bool FillFileCheckList(const AppPaths& paths);
     WriteResult SaveFileList(const AppPaths& paths) const;
     void PanelClick(int row);
-    void paintPanel(int row, std::uint32_t color);
-    std::optional<std::uint32_t> runColorPicker(std::uint32_t current);
+    void paintPanel(int row, BgrColor color);
+    std::optional<BgrColor> runColorPicker(BgrColor current);
 
     double scale_ = 1.0;
     QTabWidget* pages_ = nullptr;

@@ -2,11 +2,14 @@
 
 #include "controls/TRichEditEx.h"
 #include "data/AtomicFile.h"
+#include "data/EditorText.h"
 #include "data/TextFile.h"
+#include "data/TextSearch.h"
 #include "dialogs/EditorFontDialog.h"
 #include "dialogs/EditorIcons.h"
 #include "dialogs/FindDialog.h"
 #include "dialogs/ReplaceDialog.h"
+#include "platform/BusyCursor.h"
 #include "platform/Help.h"
 #include "platform/MessageBoxes.h"
 #include "platform/QtText.h"
@@ -28,10 +31,7 @@
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
-#include <algorithm>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace plevo {
 namespace {
@@ -39,6 +39,8 @@ namespace {
 const QString kCaption = QStringLiteral("evd Редактор");
 const QString kBoxTitle = QStringLiteral("Подтверждение");
 const QString kPrintTitle = QStringLiteral("evd Файл");
+// Every file the editor opens and saves is in code page 1251.
+constexpr text::FileEncoding kFileEncoding = text::FileEncoding::Cp1251;
 const QStringList kFilters = {QStringLiteral("evd files (*.evd)"), QStringLiteral("All files (*)")};
 
 std::string PathBytes(const QString& path)
@@ -122,32 +124,6 @@ QLabel* StatusPanel(QWidget* parent, const QString& name)
     panel->setFrameShadow(QFrame::Sunken);
     return panel;
 }
-
-// The inserted texts of a Replace All that searching passes over.
-class FreshRanges {
-public:
-    bool Overlaps(qsizetype at, qsizetype length) const
-    {
-        return std::any_of(m_ranges.begin(), m_ranges.end(),
-                           [&](const auto& r) { return at < r.second && r.first < at + length; });
-    }
-
-    // [at, at + oldLength) became `newLength` characters long.
-    void Replaced(qsizetype at, qsizetype oldLength, qsizetype newLength, bool keep)
-    {
-        for (auto& r : m_ranges) {
-            if (r.first >= at + oldLength) {
-                r.first += newLength - oldLength;
-                r.second += newLength - oldLength;
-            }
-        }
-        if (keep)
-            m_ranges.emplace_back(at, at + newLength);
-    }
-
-private:
-    std::vector<std::pair<qsizetype, qsizetype>> m_ranges;
-};
 
 } // namespace
 
@@ -380,13 +356,10 @@ void TevdEdit::Button1Click()
     std::string bytes;
     std::string error;
     if (!ReadFileBytes(PathBytes(path), bytes, &error)) {
-        platform::ShowError(this, QString::fromUtf8(error.data(), qsizetype(error.size())));
+        platform::ShowError(this, platform::FromUtf8(error));
         return;
     }
-    QString text = platform::FromCp1251(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    RichEdit1->SetText(text);
+    RichEdit1->SetText(platform::FromUtf8(text::DecodeForEditor(bytes, kFileEncoding)));
     SetCaptionFor(path);
     m_fileName = QFileInfo(path).absoluteFilePath();
 }
@@ -426,31 +399,22 @@ TevdEdit::SaveOutcome TevdEdit::SaveAs()
 
 bool TevdEdit::WriteTo(const QString& path)
 {
-    const QString text = RichEdit1->Text();
-    qsizetype bad = -1;
-    const std::optional<std::string> bytes = platform::ToCp1251(text, &bad);
+    text::Unencodable bad;
+    const std::optional<std::string> bytes = text::EncodeForFile(RichEdit1->Text().toStdString(), kFileEncoding, &bad);
     if (!bytes) {
         // Writing a "?" instead would lose the character for good; the user
         // fixes the line and saves again.
-        const qsizetype line = text.left(bad).count(QLatin1Char('\n')) + 1;
-        const qsizetype width = text.at(bad).isHighSurrogate() && bad + 1 < text.size() ? 2 : 1;
-        const QString character = text.mid(bad, width);
+        const char32_t character[] = {bad.character};
         platform::ShowError(this, QStringLiteral("Файл %1 не записан: строка %2 содержит символ «%3» (U+%4), "
                                                  "которого нет в кодировке Windows-1251.")
-                                      .arg(QDir::toNativeSeparators(path), QString::number(line), character,
-                                           QStringLiteral("%1").arg(character.toUcs4().value(0), 4, 16, QLatin1Char('0')).toUpper()));
+                                      .arg(QDir::toNativeSeparators(path), QString::number(bad.line),
+                                           QString::fromUcs4(character, 1),
+                                           QStringLiteral("%1").arg(uint(bad.character), 4, 16, QLatin1Char('0')).toUpper()));
         return false;
     }
-    std::string crlf;
-    crlf.reserve(bytes->size() + std::size_t(text.count(QLatin1Char('\n'))));
-    for (const char c : *bytes) {
-        if (c == '\n')
-            crlf += '\r';
-        crlf += c;
-    }
-    const WriteResult result = WriteFileAtomic(PathBytes(path), crlf);
+    const WriteResult result = WriteFileAtomic(PathBytes(path), *bytes);
     if (!result) {
-        platform::ShowError(this, QString::fromUtf8(result.message.data(), qsizetype(result.message.size())));
+        platform::ShowError(this, platform::FromUtf8(result.message));
         return false;
     }
     return true;
@@ -523,7 +487,7 @@ void TevdEdit::FindDialog1Find(QObject* sender)
 bool TevdEdit::Search(QObject* sender)
 {
     QString what;
-    TRichEditEx::SearchOptions options;
+    text::SearchOptions options = text::kReplaceSearch;
     if (sender == m_findDialog) {
         what = m_findDialog->FindText();
         options.matchCase = m_findDialog->MatchCase();
@@ -533,14 +497,13 @@ bool TevdEdit::Search(QObject* sender)
     }
     if (what.isEmpty())
         return false;
-    const int selLength = RichEdit1->SelLength();
-    const int start = selLength > 0 ? RichEdit1->SelStart() + selLength : 0;
-    const int at = RichEdit1->FindText(what, start, RichEdit1->TextLength(), options);
-    if (at < 0) {
+    const QString text = RichEdit1->Text();
+    const std::optional<std::size_t> at = text::FindNext(platform::Utf16View(text), platform::Utf16View(what), Selection(), options);
+    if (!at) {
         ShowNotFound(what);
         return false;
     }
-    RichEdit1->SetSelection(at, int(what.size()));
+    RichEdit1->SetSelection(int(*at), int(what.size()));
     return true;
 }
 
@@ -554,67 +517,40 @@ void TevdEdit::ReplaceDialog1Replace(QObject* sender)
         ReplaceAllOccurrences(findText, replaceText);
         return;
     }
-    if (RichEdit1->SelText() != findText && !Search(sender))
+    const QString text = RichEdit1->Text();
+    const std::optional<std::size_t> at = text::ReplaceTarget(platform::Utf16View(text), platform::Utf16View(findText), Selection());
+    if (!at) {
+        ShowNotFound(findText);
         return;
-    if (RichEdit1->SelLength() == 0)
-        return;
+    }
+    RichEdit1->SetSelection(int(*at), int(findText.size()));
     RichEdit1->ReplaceSelection(replaceText);
 }
 
-// Replace All: each pass replaces the selection when it is the find text and
-// otherwise the next occurrence, searching behind the selection or, with
-// nothing selected, from the start of the text. After a replacement nothing is
-// selected, so every later pass finds the first occurrence left in the text.
-// Where the replace text holds the find text itself (Иван -> Иванов), the
-// inserted texts are passed over, or the passes would never end; the same
-// guard steps in should a rewrite keep creating new occurrences.
+// The new text is worked out in one pass and set as one edit, which is one
+// undo step, over the stretch from the first replacement to the last.
 void TevdEdit::ReplaceAllOccurrences(const QString& findText, const QString& replaceText)
 {
-    const TRichEditEx::SearchOptions options; // letter case ignored, inside words too
-    const qsizetype findLength = findText.size();
-    QString text = RichEdit1->Text(); // kept equal to the control's text, pass by pass
-    const qsizetype startLength = text.size();
-    FreshRanges fresh;
-    bool skipFresh = replaceText.contains(findText, Qt::CaseInsensitive);
-    // Where the next pass may start: no occurrence outside the fresh ranges
-    // starts before it. -1 until a pass has found the first such occurrence.
-    qsizetype resume = -1;
-    qsizetype passes = 0;
-
-    QTextCursor group(RichEdit1->document());
-    group.beginEditBlock(); // one undo step for the whole command
-    for (;;) {
-        qsizetype at = -1;
-        bool leftmost = false; // no occurrence left of `at` outside the fresh ranges
-        if (RichEdit1->SelText() == findText) {
-            at = RichEdit1->SelStart();
-        } else {
-            const int selLength = RichEdit1->SelLength();
-            qsizetype from = selLength > 0 ? RichEdit1->SelStart() + selLength : std::max<qsizetype>(resume, 0);
-            leftmost = selLength == 0;
-            for (;;) {
-                at = TRichEditEx::FindIn(text, findText, int(from), int(text.size()), options);
-                if (at < 0 || !fresh.Overlaps(at, findLength))
-                    break;
-                from = at + 1;
-            }
-            if (at < 0) {
-                group.endEditBlock();
-                ShowNotFound(findText);
-                return;
-            }
-            RichEdit1->SetSelection(int(at), int(findLength));
+    {
+        const platform::BusyCursor busy;
+        const QString text = RichEdit1->Text();
+        const std::optional<text::ReplaceAllResult> result = text::ReplaceAll(
+            platform::Utf16View(text), platform::Utf16View(findText), platform::Utf16View(replaceText), Selection());
+        if (result) {
+            QTextCursor edit(RichEdit1->document());
+            edit.setPosition(int(result->changedFrom));
+            edit.setPosition(int(result->changedTo), QTextCursor::KeepAnchor);
+            edit.insertText(platform::FromUtf16(result->inserted));
+            edit.setPosition(int(result->caret));
+            RichEdit1->setTextCursor(edit);
         }
-        RichEdit1->ReplaceSelection(replaceText);
-        text.replace(at, findLength, replaceText);
-        fresh.Replaced(at, findLength, replaceText.size(), skipFresh);
-        // Text before `at` is unchanged, so a new occurrence can begin at
-        // most findLength - 1 characters before it.
-        resume = leftmost ? std::max<qsizetype>(at - findLength + 1, 0) : 0;
-        ++passes;
-        if (passes > startLength + 1 || text.size() > 4 * startLength + (qsizetype(1) << 20))
-            skipFresh = true;
     }
+    ShowNotFound(findText);
+}
+
+text::Selection TevdEdit::Selection() const
+{
+    return {std::size_t(RichEdit1->SelStart()), std::size_t(RichEdit1->SelLength())};
 }
 
 void TevdEdit::ShowNotFound(const QString& findText)

@@ -12,6 +12,10 @@ class QLabel;
 class QPrinter;
 class QToolBar;
 
+namespace plevo::text {
+struct Selection;
+}
+
 namespace plevo {
 
 class FindDialog;
@@ -82,6 +86,7 @@ private:
     bool Search(QObject* sender);
     void ReplaceAllOccurrences(const QString& findText, const QString& replaceText);
     void ShowNotFound(const QString& findText);
+    text::Selection Selection() const;
     void SetCaptionFor(const QString& path);
 
     TRichEditEx* RichEdit1 = nullptr;

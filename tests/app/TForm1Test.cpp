@@ -9,6 +9,7 @@
 #include "data/Settings.h"
 #include "platform/HelpViewer.h"
 #include "platform/Hints.h"
+#include "platform/QtColor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -302,7 +303,7 @@ TEST_F(MainWindowTest, RowsAreDrawnInTheirCategoryColour)
         const QRect row = grid->CellRect(1, 1).united(grid->CellRect(0, 1)).intersected(image.rect());
         // Each pixel goes to the nearest of the colours in play; antialiased
         // edges lie nearer to their ink than to any other.
-        const QColor background = ColorFromBgr(TPlevoStringGrid1::kBackgroundBgr);
+        const QColor background = platform::ToQColor(TPlevoStringGrid1::kBackgroundBgr);
         const QColor palette[] = {background, QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 255, 0), QColor(0, 0, 0)};
         int inColour = 0;
         int inOtherInk = 0;

@@ -6,6 +6,7 @@
 #include "data/Labels.h"
 #include "data/Settings.h"
 #include "platform/Hints.h"
+#include "platform/QtColor.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -48,7 +49,7 @@ int CountExact(const QImage& image, const QRect& area, QColor colour)
 // between the two, so a pixel counts when it is at least half way to the colour.
 int CountInk(const QImage& image, const QRect& area, QColor colour)
 {
-    const QColor fill = plevo::ColorFromBgr(TPlevoStringGrid1::kBackgroundBgr);
+    const QColor fill = plevo::platform::ToQColor(TPlevoStringGrid1::kBackgroundBgr);
     const int d[3] = {colour.red() - fill.red(), colour.green() - fill.green(), colour.blue() - fill.blue()};
     const int f[3] = {fill.red(), fill.green(), fill.blue()};
     int strongest = 0;
@@ -72,7 +73,7 @@ int CountInk(const QImage& image, const QRect& area, QColor colour)
 
 bool IsInk(QColor pixel)
 {
-    const QColor fill = plevo::ColorFromBgr(TPlevoStringGrid1::kBackgroundBgr);
+    const QColor fill = plevo::platform::ToQColor(TPlevoStringGrid1::kBackgroundBgr);
     return std::abs(pixel.red() - fill.red()) + std::abs(pixel.green() - fill.green())
         + std::abs(pixel.blue() - fill.blue()) > 60;
 }
@@ -166,7 +167,7 @@ protected:
 TEST_F(GridLookTest, AHolidayRowIsDrawnInTheHolidayColourCentredAndFourPixelsIn)
 {
     Fill({{"7 янв", "5", "Рождество Христово", "!", ""}});
-    const QColor holiday = plevo::ColorFromBgr(settings_.Color(EventCategory::Holyday));
+    const QColor holiday = plevo::platform::ToQColor(settings_.Color(EventCategory::Holyday));
     const QImage image = Grab();
 
     for (int col : {0, 1, 2}) {
@@ -201,7 +202,7 @@ TEST_F(GridLookTest, EachMarkerTakesItsCategoryColourAndAnythingElseIsBlack)
         image.save(qEnvironmentVariable("PLEVO_GRID_PNG"));
 
     for (int i = 0; i < plevo::kCategoryCount; ++i) {
-        const QColor colour = plevo::ColorFromBgr(settings_.colors[static_cast<std::size_t>(i)]);
+        const QColor colour = plevo::platform::ToQColor(settings_.colors[static_cast<std::size_t>(i)]);
         EXPECT_GT(CountInk(image, Cell(2, i + 1), colour), 0) << "marker " << markers[i];
         EXPECT_EQ(look_.RowColor(i + 1), colour) << "marker " << markers[i];
     }

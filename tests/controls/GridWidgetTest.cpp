@@ -61,8 +61,6 @@ TEST_F(GridWidgetTest, AFreshGridLooksLikeTheEventGrids)
     EXPECT_EQ(grid_.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_FALSE(grid_.focusPolicy() & Qt::TabFocus);
     EXPECT_EQ(grid_.GridFont().pixelSize(), 11);
-    EXPECT_EQ(plevo::ColorFromBgr(0xEEE0E0), QColor(0xE0, 0xE0, 0xEE));
-    EXPECT_EQ(plevo::ColorFromBgr(0x0000FF), QColor(Qt::red));
 }
 
 TEST_F(GridWidgetTest, CellAtFindsColumnsAndRowsEachOnItsOwn)

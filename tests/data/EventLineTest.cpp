@@ -83,5 +83,36 @@ TEST(EventCategory, MarkersAndShowFlags)
         EXPECT_FALSE(IsCategoryShown(DisplaySettings{}, other)) << int(other);
 }
 
+// Colours are 0x00BBGGRR: red in the low byte; the high byte is no part of the colour.
+static_assert(RgbOf(0x0000FF) == RgbColor{255, 0, 0});
+static_assert(RgbOf(0xEEE0E0) == RgbColor{0xE0, 0xE0, 0xEE});
+static_assert(RgbOf(0x7F123456) == RgbColor{0x56, 0x34, 0x12});
+static_assert(BgrOf(RgbOf(0x4080FF)) == 0x4080FF);
+
+TEST(MarkerColor, ASingleMarkerTakesItsCategorysColourAnythingElseIsBlack)
+{
+    DisplaySettings s;
+    s.Color(EventCategory::Holyday) = 0x0000FF;
+    s.Color(EventCategory::Users) = 0x123456;
+    s.Color(EventCategory::Memory) = 0x01000000; // a stray high byte is kept as read
+    const struct {
+        const char* name;
+        std::string_view cell;
+        BgrColor color;
+    } cases[] = {
+        {"holiday marker", "!", 0x0000FF},
+        {"user marker", "*", 0x123456},
+        {"mourning keeps its stored value", ":", 0x01000000},
+        {"default colour of births", "=", DisplaySettings{}.Color(EventCategory::Born)},
+        {"empty cell", "", kBgrBlack},
+        {"two markers", "!!", kBgrBlack},
+        {"marker after a blank", " !", kBgrBlack},
+        {"no marker character", "a", kBgrBlack},
+        {"NUL", std::string_view("\0", 1), kBgrBlack},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MarkerColor(s, c.cell), c.color) << c.name;
+}
+
 } // namespace
 } // namespace plevo

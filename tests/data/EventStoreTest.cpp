@@ -26,22 +26,6 @@ protected:
     AppPaths paths = AppPaths::FromAppDir(dir.Dir());
 };
 
-TEST(AppPathsTest, DerivedFromTheFolder)
-{
-    const AppPaths p = AppPaths::FromAppDir("/opt/plevo");
-    EXPECT_EQ(p.AppDir, "/opt/plevo/");
-    EXPECT_EQ(p.DatesDir, "/opt/plevo/dates/");
-    EXPECT_EQ(p.FileListPath, "/opt/plevo/evdfile.ini");
-    EXPECT_EQ(p.SettingsPath, "/opt/plevo/PlevoCalendar.ini");
-    EXPECT_EQ(p.NamesPath, "/opt/plevo/names.inf");
-    EXPECT_EQ(AppPaths::FromAppDir("/x/").AppDir, "/x/");
-
-    const AppPaths exe = AppPaths::FromExecutable();
-    ASSERT_FALSE(exe.AppDir.empty());
-    EXPECT_EQ(exe.AppDir.back(), '/');
-    EXPECT_TRUE(std::filesystem::is_directory(exe.AppDir));
-}
-
 TEST_F(EventStoreTest, FilterKeepsLinesOfSevenOrMoreNotStartingWithSemicolonOrSpace)
 {
     const std::string tab = "\t1/1 !x";

@@ -45,7 +45,9 @@ protected:
     {
         DayViewText text = ShowDayEvents(grid, store, names, settings, CivilDate{year, month, day});
         caption = ToUtf8(text.caption);
-        nameDays = ToUtf8(text.nameDays);
+        nameDays.clear();
+        for (const std::string& name : text.nameDays)
+            nameDays.push_back(ToUtf8(name));
         return text;
     }
 
@@ -54,7 +56,7 @@ protected:
     LineList names;
     DisplaySettings settings;
     std::string caption;
-    std::string nameDays;
+    std::vector<std::string> nameDays;
 };
 
 TEST_F(DayView, ListsTheDaysEventsYearlessFirstThenByYear)
@@ -190,18 +192,25 @@ TEST_F(DayView, NameDaysOfTheDateOneNamePerLine)
 {
     names = Lines({"5/6 Пётр", "6/6 Иван,Мария", "6/0 Никто", "6/7 Ольга"});
     Show(2003, 6, 6);
-    EXPECT_EQ(nameDays, " Иван\r\nМария");
+    EXPECT_EQ(nameDays, RowList({" Иван", "Мария"}));
     Show(2003, 6, 7);
-    EXPECT_EQ(nameDays, "");
+    EXPECT_EQ(nameDays, RowList());
 }
 
 TEST_F(DayView, SeveralNameDayLinesShowOneAfterAnotherInFileOrder)
 {
     names = Lines({"6/6 Иван,Мария", "1/1 Другой", "06.06 Пётр,Павел", "1вс/6 Воскресный"});
     Show(2003, 6, 1); // 1 June 2003 is the first Sunday of June
-    EXPECT_EQ(nameDays, " Воскресный");
+    EXPECT_EQ(nameDays, RowList({" Воскресный"}));
     Show(2003, 6, 6);
-    EXPECT_EQ(nameDays, " Иван\r\nМария\r\n Пётр\r\nПавел");
+    EXPECT_EQ(nameDays, RowList({" Иван", "Мария", " Пётр", "Павел"}));
+}
+
+TEST_F(DayView, EveryCommaStartsANameEvenAnEmptyOne)
+{
+    names = Lines({"6/6 Иван,,Мария,", "6/6 ", "6/6"});
+    Show(2003, 6, 6);
+    EXPECT_EQ(nameDays, RowList({" Иван", "", "Мария", "", " "}));
 }
 
 class YearView : public ::testing::Test {

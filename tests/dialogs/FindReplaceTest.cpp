@@ -280,7 +280,7 @@ TEST_F(FindReplaceTest, NotFoundFromTheReplaceDialogQuotesItsOwnFindText)
     EXPECT_EQ(boxes[0].text, NotFound(QStringLiteral("пёс")));
 }
 
-TEST_F(FindReplaceTest, ReplaceAllEndsWhereTheReplaceTextHoldsTheFindText)
+TEST_F(FindReplaceTest, ReplaceAllReplacesTheOccurrencesOfTheTextAsItWas)
 {
     struct Case {
         const char* name;
@@ -292,7 +292,8 @@ TEST_F(FindReplaceTest, ReplaceAllEndsWhereTheReplaceTextHoldsTheFindText)
         {"a name by a longer name", "Иван и Иван Иванович", "Иван", "Иванов", "Иванов и Иванов Ивановович"},
         {"a letter by its capital", "банан", "а", "А", "бАнАн"},
         {"a text doubled", "аа", "а", "аа", "аааа"},
-        {"new occurrences from joined text are replaced too", "aabb", "ab", "a", "aa"},
+        {"text joined by a replacement is not searched again", "aabb", "ab", "a", "aab"},
+        {"a swap replaces each pair of the text as it was", "ааааабббббб", "аб", "ба", "аааабаббббб"},
         {"behind the selection first, then from the top", "кот пёс кот", "кот", "кит", "кит пёс кит"},
         {"deleting", "к-о-т", "-", "", "кот"},
     };

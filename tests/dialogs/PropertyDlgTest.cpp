@@ -3,8 +3,10 @@
 #include <array>
 #include <optional>
 
+#include "controls/TPlevoStringGrid1.h"
 #include "dialogs/PropertyDlgTestSupport.h"
 #include "platform/Help.h"
+#include "platform/QtColor.h"
 
 namespace plevo::test {
 namespace {
@@ -248,7 +250,7 @@ TEST_F(PropertyDlgTest, PanelDrawsItsCaptionInTheCategoryColourOnTheGridBackgrou
     RunAnswered([&](TPropertyDlg& dlg) {
         Child<QTabWidget>(dlg, "PageControl1")->setCurrentIndex(1);
         const QImage image = Child<QPushButton>(dlg, "Panel5")->grab().toImage();
-        EXPECT_EQ(image.pixelColor(image.width() / 2, 4), QColor(0xE0, 0xE0, 0xEE)) << "background 0xEEE0E0";
+        EXPECT_EQ(image.pixelColor(image.width() / 2, 4), platform::ToQColor(TPlevoStringGrid1::kBackgroundBgr));
         int captionPixels = 0;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {

@@ -70,16 +70,31 @@ protected:
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
-    // Runs from another folder, so that only the executable's folder can supply the data.
-    Outcome Run(const std::vector<std::string>& args)
+    static std::string Quoted(const std::string& text)
     {
-        std::string command = "cd / && '" + (dir / "plevo-query").string() + "'";
-        for (const std::string& arg : args) {
-            command += " '";
-            for (char c : arg)
-                command += c == '\'' ? std::string("'\\''") : std::string(1, c);
-            command += "'";
-        }
+        std::string quoted = "'";
+        for (char c : text)
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return quoted + "'";
+    }
+
+    // Runs from another folder, so that only the executable's folder can supply
+    // the data; the user's home lies in the test's folder and XDG_DATA_HOME is
+    // unset unless `environment` ("NAME=value") sets it.
+    Outcome Run(const std::vector<std::string>& args, const std::vector<std::string>& environment = {})
+    {
+        return RunProgram(dir / "plevo-query", args, environment);
+    }
+
+    Outcome RunProgram(const fs::path& exe, const std::vector<std::string>& args,
+                       const std::vector<std::string>& environment = {})
+    {
+        std::string command = "cd / && env -u XDG_DATA_HOME " + Quoted("HOME=" + (dir / "home").string());
+        for (const std::string& setting : environment)
+            command += " " + Quoted(setting);
+        command += " " + Quoted(exe.string());
+        for (const std::string& arg : args)
+            command += " " + Quoted(arg);
         command += " >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
         const int raw = std::system(command.c_str());
         Outcome outcome;
@@ -231,12 +246,85 @@ TEST_F(PlevoQuery, ControlCharactersOfTheDataNeverReachTheTerminal)
     EXPECT_EQ(out.find('\x07'), std::string::npos);
 }
 
+// An installed layout in the test's folder: the program in prefix/bin, the
+// sample (the fixture's data) in prefix/share/plevo-calendar.
+class InstalledPlevoQuery : public PlevoQuery {
+protected:
+    void SetUp() override
+    {
+        PlevoQuery::SetUp();
+        bin = dir / "prefix/bin";
+        shared = dir / "prefix/share/plevo-calendar";
+        fs::create_directories(bin);
+        fs::create_directories(shared);
+        fs::rename(dir / "plevo-query", bin / "plevo-query");
+        for (const char* name : {"dates", "evdfile.ini", "names.inf"})
+            fs::rename(dir / name, shared / name);
+    }
+
+    Outcome RunInstalled(const std::vector<std::string>& args, const std::vector<std::string>& environment)
+    {
+        return RunProgram(bin / "plevo-query", args, environment);
+    }
+
+    fs::path bin;
+    fs::path shared;
+};
+
+TEST_F(InstalledPlevoQuery, FillsTheUsersFolderFromTheSampleAndKeepsTheUsersChanges)
+{
+    const std::string dayAnswer = "Дата: 6 июн 2003 - 2 из 5\n"
+                                  "6 июн\t***\tПраздник\t!\t\ta00000606\n"
+                                  "6 июн 1941\t62 года\t* Событие\\tс табом\t%\t\\r\\nпуть C:\\\\data\tc19410606\n"
+                                  "--\n"
+                                  " Иван\n"
+                                  "Мария\n";
+    const std::vector<std::string> xdg{"XDG_DATA_HOME=" + (dir / "xdg").string()};
+    Outcome r = RunInstalled({"--tsv", "day", "2003-06-06"}, xdg);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, dayAnswer);
+    const fs::path user = dir / "xdg/plevo-calendar";
+    for (const char* name : {"evdfile.ini", "names.inf", "dates/first.evd", "dates/second.evd"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadFile(user / name), ReadFile(shared / name));
+    }
+
+    const std::string sample = ReadFile(shared / "dates/second.evd");
+    {
+        std::ofstream edit(user / "dates/second.evd", std::ios::binary | std::ios::app);
+        edit << plevo::cp1251::Lit("6/6 *Моё событие") << "\r\n";
+    }
+    r = RunInstalled({"--tsv", "day", "2003-06-06"}, xdg);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Моё событие"), std::string::npos) << r.out;
+    EXPECT_EQ(ReadFile(shared / "dates/second.evd"), sample);
+
+    // Without XDG_DATA_HOME the folder lies in the home's .local/share.
+    r = RunInstalled({"--tsv", "day", "2003-06-06"}, {});
+    EXPECT_EQ(r.out, dayAnswer) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "home/.local/share/plevo-calendar/evdfile.ini"));
+}
+
+TEST_F(InstalledPlevoQuery, UncreatableUsersFolderIsNamedAndTheSampleAnswers)
+{
+    WriteCp1251("not-a-folder", {"file"});
+    const Outcome r = RunInstalled({"--tsv", "year", "1961"}, {"XDG_DATA_HOME=" + (dir / "not-a-folder").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find((dir / "not-a-folder/plevo-calendar/").string()), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("Полёт в космос"), std::string::npos) << r.out;
+}
+
+// Without a file list beside the program its data lie in the user's folder:
+// a file list missing there is reported, and the rest is still answered.
 TEST_F(PlevoQuery, MissingFileListIsReportedAndTheAnswerStillGiven)
 {
+    const fs::path user = dir / "xdg/plevo-calendar";
+    fs::create_directories(user);
     fs::remove(dir / "evdfile.ini");
-    const Outcome r = Run({"--tsv", "day", "2003-06-06"});
+    fs::rename(dir / "names.inf", user / "names.inf");
+    const Outcome r = Run({"--tsv", "day", "2003-06-06"}, {"XDG_DATA_HOME=" + (dir / "xdg").string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find((dir / "evdfile.ini").string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find((user / "evdfile.ini").string()), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "Дата: 6 июн 2003 - 0 из 0\n"
                      "\t\t Данных нет\t\t\t\n"
                      "--\n"
@@ -281,7 +369,7 @@ std::string Escaped(const std::string& cp1251Text)
     return out;
 }
 
-std::string Tsv(const plevo::GridTable& grid, const std::string& caption, const std::string* nameDays)
+std::string Tsv(const plevo::GridTable& grid, const std::string& caption, const std::vector<std::string>* nameDays)
 {
     std::string out = Escaped(caption) + "\n";
     for (int row = 1; row < grid.RowCount(); ++row) {
@@ -291,12 +379,8 @@ std::string Tsv(const plevo::GridTable& grid, const std::string& caption, const 
     }
     if (nameDays) {
         out += "--\n";
-        std::string rest = *nameDays;
-        while (!rest.empty()) {
-            const std::size_t end = rest.find("\r\n");
-            out += Escaped(rest.substr(0, end)) + "\n";
-            rest = end == std::string::npos ? "" : rest.substr(end + 2);
-        }
+        for (const std::string& name : *nameDays)
+            out += Escaped(name) + "\n";
     }
     return out;
 }

@@ -20,9 +20,6 @@ inline constexpr TColor clWindowText = clSystemColor | 8;
 inline constexpr TColor clInfoBk = clSystemColor | 24;
 
 constexpr bool IsSystemColor(TColor color) { return (color & clSystemColor) != 0; }
-constexpr int RedOf(TColor color) { return static_cast<int>(color & 0xFF); }
-constexpr int GreenOf(TColor color) { return static_cast<int>((color >> 8) & 0xFF); }
-constexpr int BlueOf(TColor color) { return static_cast<int>((color >> 16) & 0xFF); }
 
 enum class TSelectedShape { ssEllipse, ssRectangle };
 enum class TBorderStyle { bsNone, bsSingle };

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Find and replace over the editor's text. Positions count UTF-16 units from
+// 0, one per line break, as the editor's text control counts them.
+namespace plevo::text {
+
+struct SearchOptions {
+    bool matchCase = false; // otherwise letters are compared by FoldCase
+    bool wholeWord = false;
+};
+
+// The replace dialog has no choices: letter case ignored, inside words too.
+inline constexpr SearchOptions kReplaceSearch{};
+
+// The selection, or the caret when `length` is 0.
+struct Selection {
+    std::size_t start = 0;
+    std::size_t length = 0;
+};
+
+inline constexpr std::size_t kNotFound = std::u16string_view::npos;
+
+// The first occurrence of `what` at or behind `from` that ends at or before
+// `to`, or kNotFound. With whole word, an edge of `what` that is a word
+// character must not run on into a word character beside it in `text`.
+std::size_t FindForward(std::u16string_view text, std::u16string_view what, std::size_t from, SearchOptions options,
+                        std::size_t to = kNotFound);
+
+// Find Next: searches forward from just behind the selection or, with nothing
+// selected, from the top of the text wherever the caret is; never wraps.
+std::optional<std::size_t> FindNext(std::u16string_view text, std::u16string_view what, Selection selection,
+                                    SearchOptions options);
+
+// Where Replace replaces: the selection when it is the find text exactly,
+// letter case included; otherwise the occurrence Find Next of the replace
+// dialog finds. Nothing when there is none.
+std::optional<std::size_t> ReplaceTarget(std::u16string_view text, std::u16string_view findText, Selection selection);
+
+// The outcome of Replace All, for the caller to apply as one edit: the units
+// [changedFrom, changedTo) of the old text become `inserted`.
+struct ReplaceAllResult {
+    std::size_t count = 0;
+    std::size_t changedFrom = 0;
+    std::size_t changedTo = 0;
+    std::u16string inserted;
+    std::size_t caret = 0; // behind the last replacement made, in the new text
+};
+
+// Replace All: Replace's target first, then, from the top, every other
+// occurrence that lies wholly in the text as it was, left to right, none
+// overlapping another. Text a replacement inserts is never searched again, so
+// a replace text that holds the find text ("Иван" -> "Иванов") ends all the
+// same. One pass over the text. Nothing when Replace finds no target.
+std::optional<ReplaceAllResult> ReplaceAll(std::u16string_view text, std::u16string_view findText,
+                                           std::u16string_view replaceText, Selection selection);
+
+} // namespace plevo::text
