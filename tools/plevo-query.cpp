@@ -29,6 +29,7 @@
 #include "data/Settings.h"
 #include "data/TextFile.h"
 #include "data/Views.h"
+#include "IcsExport.h"
 
 namespace {
 
@@ -43,18 +44,26 @@ constexpr std::string_view kUsage =
     "  plevo-query [--tsv] day [ГГГГ-ММ-ДД]       события дня (без даты: сегодня) и именинники\n"
     "  plevo-query [--tsv] year ГОД                события года, от -9999 до 9999\n"
     "  plevo-query [--tsv] search [--nocase] ТЕКСТ события, в тексте которых есть ТЕКСТ (от 3 символов)\n"
+    "  plevo-query ics [--from ГОД] [--to ГОД] [--names] > даты.ics\n"
+    "                                              показываемые события (с --names и именины)\n"
+    "                                              в файле iCalendar для календаря на компьютере или телефоне\n"
     "\n"
     "  --tsv     вывод для скриптов: заголовок, затем строки таблицы со всеми ячейками через TAB;\n"
     "            для day после строки \"--\" имена, по одному в строке; \\ \\t \\r \\n экранируются\n"
     "  --nocase  искать без учёта регистра букв\n"
+    "  --from    ics: год, с которого повторяются события без года (по умолчанию текущий)\n"
+    "  --to      ics: последний год списков дат (по умолчанию --from + 10)\n"
+    "  --names   ics: добавить именины из names.inf\n"
     "  --help    эта справка\n"
     "  --        конец параметров (для ТЕКСТА, который начинается с --)\n"
     "\n"
-    "Данные берутся рядом с программой: evdfile.ini, dates/, names.inf, PlevoCalendar.ini.\n"
-    "Код возврата: 0 - ответ дан; 1 - не прочитан список файлов или файл имён (ответ по тому,\n"
-    "что удалось загрузить); 2 - ошибка в аргументах.\n";
+    "Данные (evdfile.ini, dates/, names.inf, PlevoCalendar.ini) лежат рядом с программой, если там\n"
+    "есть evdfile.ini; иначе в $XDG_DATA_HOME/plevo-calendar (~/.local/share/plevo-calendar),\n"
+    "которая при первом запуске заполняется образцом.\n"
+    "Код возврата: 0 - ответ дан; 1 - не готова папка данных, не прочитан список файлов или файл\n"
+    "имён (ответ по тому, что удалось загрузить); 2 - ошибка в аргументах.\n";
 
-enum class Command { Day, Year, Search };
+enum class Command { Day, Year, Search, Ics };
 
 struct Query {
     bool help = false;
@@ -64,6 +73,7 @@ struct Query {
     int year = 0;     // of the year view
     std::string text; // of the search, code page 1251
     bool caseSensitive = true;
+    IcsRequest ics;
 };
 
 struct UsageError {
@@ -101,10 +111,34 @@ void ReadDate(std::string_view text, Query& query)
     query.date = date;
 }
 
+// A year of the calendar, 1..9999, given with an option.
+int ReadOptionYear(std::string_view option, std::string_view text)
+{
+    const std::optional<int> year = ReadDecimal(text, 4);
+    if (!year || *year < kMinCivilYear)
+        throw UsageError{"неверный год \"" + std::string(text) + "\" после " + std::string(option) +
+                         ": нужен год от 1 до 9999"};
+    return *year;
+}
+
+void ReadIcsOptions(std::optional<std::string_view> from, std::optional<std::string_view> to, bool names,
+                    CivilDate today, IcsRequest& request)
+{
+    // Dates lists reach ten years past the first one unless told otherwise.
+    constexpr int kListYears = 10;
+    request.firstYear = from ? ReadOptionYear("--from", *from) : today.Year;
+    request.lastYear = to ? ReadOptionYear("--to", *to) : std::min(request.firstYear + kListYears, kMaxCivilYear);
+    if (request.lastYear < request.firstYear)
+        throw UsageError{"--to раньше, чем --from"};
+    request.nameDays = names;
+}
+
 Query ParseArguments(int argc, char** argv)
 {
     Query query;
     bool nocase = false;
+    bool names = false;
+    std::optional<std::string_view> from, to;
     bool optionsEnd = false;
     std::vector<std::string_view> operands;
     for (int i = 1; i < argc; ++i) {
@@ -123,6 +157,12 @@ Query ParseArguments(int argc, char** argv)
             query.tsv = true;
         } else if (arg == "--nocase") {
             nocase = true;
+        } else if (arg == "--names") {
+            names = true;
+        } else if (arg == "--from" || arg == "--to") {
+            if (i + 1 == argc)
+                throw UsageError{"после " + std::string(arg) + " нужен год"};
+            (arg == "--from" ? from : to) = argv[++i];
         } else {
             throw UsageError{"неизвестный параметр " + std::string(arg)};
         }
@@ -130,7 +170,7 @@ Query ParseArguments(int argc, char** argv)
     if (query.help)
         return query;
     if (operands.empty())
-        throw UsageError{"не указана команда: day, year или search"};
+        throw UsageError{"не указана команда: day, year, search или ics"};
 
     const std::string_view command = operands.front();
     const std::size_t extra = operands.size() - 1;
@@ -162,11 +202,20 @@ Query ParseArguments(int argc, char** argv)
         if (!text)
             throw UsageError{"в тексте поиска есть символ, которого нет в кодовой странице 1251"};
         query.text = std::move(*text);
+    } else if (command == "ics") {
+        query.command = Command::Ics;
+        if (extra != 0)
+            throw UsageError{"ics не принимает других аргументов, кроме --from, --to и --names"};
+        ReadIcsOptions(from, to, names, LocalToday(), query.ics);
     } else {
         throw UsageError{"неизвестная команда " + std::string(command)};
     }
     if (nocase && query.command != Command::Search)
         throw UsageError{"--nocase бывает только у search"};
+    if ((from || to || names) && query.command != Command::Ics)
+        throw UsageError{"--from, --to и --names бывают только у ics"};
+    if (query.tsv && query.command == Command::Ics)
+        throw UsageError{"--tsv не бывает у ics"};
     query.caseSensitive = !nocase;
     return query;
 }
@@ -512,6 +561,12 @@ int Run(const Query& query)
     };
     note({folder.Error.empty(), folder.Error});
     const DisplaySettings settings = ReadSettings(paths.SettingsPath);
+    if (query.command == Command::Ics) {
+        const IcsOutput ics = ExportIcs(paths, settings, query.ics);
+        WriteAll(STDERR_FILENO, errors + ics.notes);
+        WriteAll(STDOUT_FILENO, ics.calendar);
+        return ics.loadFailed ? kExitLoadFailed : status;
+    }
 
     EventStore lines;
     std::int32_t total = 0;
@@ -550,6 +605,8 @@ int Run(const Query& query)
         caption = SearchKeyword(grid, lines, total, settings, query.text, query.caseSensitive).caption;
         break;
     }
+    case Command::Ics:
+        break; // answered above
     }
 
     std::string out;

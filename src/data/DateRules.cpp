@@ -35,61 +35,61 @@ int WeekdayOfAbbrev(std::string_view text)
 
 } // namespace
 
-DateField ParseDateField(std::string_view field, std::uint16_t defaultMonth, std::uint16_t ruleYear)
+DateRule ParseDateRule(std::string_view field)
 {
     // "." and "/" are the same separator; the view is never copied.
-    const auto findSep = [&](std::size_t from) {
-        for (std::size_t i = from; i < field.size(); ++i) {
-            if (field[i] == '/' || field[i] == '.')
+    const auto findSep = [&](std::string_view text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '/' || text[i] == '.')
                 return i;
         }
         return std::string_view::npos;
     };
 
-    DateField result;
-    const std::size_t firstSep = findSep(0);
+    DateRule rule;
+    const std::size_t firstSep = findSep(field);
     const std::string_view dayPart = firstSep == std::string_view::npos ? std::string_view() : field.substr(0, firstSep);
     const std::string_view rest = firstSep == std::string_view::npos ? field : field.substr(firstSep + 1);
 
-    const bool weekdayRule = dayPart.size() == 3;
-    int n = 0;
-    int weekday = 0;
-    if (weekdayRule) {
-        n = StrToInt(dayPart.substr(0, 1)).value_or(0);
-        weekday = WeekdayOfAbbrev(dayPart.substr(1));
-    } else {
-        result.day = static_cast<std::uint16_t>(StrToInt(dayPart).value_or(0));
-    }
+    if (dayPart.size() == 3)
+        rule.weekday = DateRule::Weekday{StrToInt(dayPart.substr(0, 1)).value_or(0), WeekdayOfAbbrev(dayPart.substr(1))};
+    else
+        rule.day = static_cast<std::uint16_t>(StrToInt(dayPart).value_or(0));
 
-    std::size_t secondSep = std::string_view::npos;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '/' || rest[i] == '.') {
-            secondSep = i;
-            break;
-        }
-    }
+    const std::size_t secondSep = findSep(rest);
     if (secondSep == std::string_view::npos) {
-        result.month = static_cast<std::uint16_t>(StrToInt(rest).value_or(0));
+        rule.month = static_cast<std::uint16_t>(StrToInt(rest).value_or(0));
     } else {
-        result.month = static_cast<std::uint16_t>(StrToInt(rest.substr(0, secondSep)).value_or(100));
+        rule.month = static_cast<std::uint16_t>(StrToInt(rest.substr(0, secondSep)).value_or(100));
         // A further separator stays in the year text, which then is no number.
-        result.year = StrToInt(rest.substr(secondSep + 1)).value_or(0);
+        rule.year = StrToInt(rest.substr(secondSep + 1)).value_or(0);
     }
+    return rule;
+}
 
-    if (weekdayRule) {
+DateField EvaluateDateRule(const DateRule& rule, std::uint16_t defaultMonth, std::uint16_t ruleYear)
+{
+    DateField result{rule.day, rule.month, rule.year};
+    if (rule.weekday) {
         if (result.month == 0)
             result.month = defaultMonth;
         if (result.month >= 13)
             result.day = 100;
-        else if (result.month == 0 || weekday == 0)
+        else if (result.month == 0 || rule.weekday->weekday == 0)
             // No month to evaluate in (the year view and the search pass none),
             // or an abbreviation that names no weekday: the rule matches no day
             // rather than a made-up one that could lie past the month's end.
             result.day = 0;
         else
-            result.day = static_cast<std::uint16_t>(NthWeekdayInMonth(ruleYear, result.month, n, weekday));
+            result.day = static_cast<std::uint16_t>(
+                NthWeekdayInMonth(ruleYear, result.month, rule.weekday->nth, rule.weekday->weekday));
     }
     return result;
+}
+
+DateField ParseDateField(std::string_view field, std::uint16_t defaultMonth, std::uint16_t ruleYear)
+{
+    return EvaluateDateRule(ParseDateRule(field), defaultMonth, ruleYear);
 }
 
 } // namespace plevo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace plevo {
@@ -15,8 +16,29 @@ struct DateField {
     friend bool operator==(const DateField&, const DateField&) = default;
 };
 
-// `defaultMonth` is the month in which a weekday rule without a month is
-// evaluated; `ruleYear` (1..9999) the year in which every weekday rule is.
+// A date field as written, before it is evaluated in a month and a year: what
+// the views match day by day, and what an export writes as a recurrence.
+struct DateRule {
+    // A day part of exactly three characters: a digit and a weekday abbreviation.
+    struct Weekday {
+        int nth = 0;     // 1..4 the n-th, 5 the last; anything else names no day
+        int weekday = 0; // 1 Sunday .. 7 Saturday; 0 for an abbreviation that names none
+        friend bool operator==(const Weekday&, const Weekday&) = default;
+    };
+    std::optional<Weekday> weekday;
+    std::uint16_t day = 0;   // the day part of any other field (0 when it gives none)
+    std::uint16_t month = 0; // as in DateField, before a weekday rule takes a default month
+    std::int32_t year = 0;   // as in DateField
+    friend bool operator==(const DateRule&, const DateRule&) = default;
+};
+DateRule ParseDateRule(std::string_view field);
+
+// The rule in a month and a year: `defaultMonth` is the month in which a
+// weekday rule without a month is evaluated; `ruleYear` (1..9999) the year in
+// which every weekday rule is.
+DateField EvaluateDateRule(const DateRule& rule, std::uint16_t defaultMonth, std::uint16_t ruleYear);
+
+// EvaluateDateRule(ParseDateRule(field), defaultMonth, ruleYear).
 DateField ParseDateField(std::string_view field, std::uint16_t defaultMonth, std::uint16_t ruleYear);
 
 } // namespace plevo

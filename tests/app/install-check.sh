@@ -31,6 +31,7 @@ if [ -f "$desktop" ]; then
   grep -qxF "Icon=$prefix/share/icons/hicolor/256x256/apps/plevo-calendar.png" "$desktop" \
     || { echo "wrong Icon line" >&2; status=1; }
   grep -qxF "Type=Application" "$desktop" || { echo "no Type line" >&2; status=1; }
+  desktop-file-validate "$desktop" || { echo "the desktop entry is not valid" >&2; status=1; }
 fi
 head -c 8 "$prefix/share/icons/hicolor/32x32/apps/plevo-calendar.png" | grep -q PNG \
   || { echo "the icon is no PNG" >&2; status=1; }

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Time of `plevo-query ics` over 100 000 event lines (every date form, all
+# seven categories, comments), page cache warm, best of several runs, and the
+# size of the calendar file it writes. The goal: under 2 seconds. Both the
+# wall-clock time and the processor time (user + system) are shown; on a
+# machine busy with other work only the second says what the program costs,
+# and it decides the exit status.
+#
+#   bench/ics-export.sh [path/to/plevo-query] [lines] [runs]
+#
+# The data is generated into a temporary folder beside a copy of plevo-query
+# (the program reads the folder of its executable) and removed afterwards.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+exe=${1:-$here/../build/bin/plevo-query}
+lines=${2:-100000}
+runs=${3:-5}
+goal_ms=2000
+
+if [[ ! -x $exe ]]; then
+    echo "plevo-query not found at $exe (build it, or pass its path)" >&2
+    exit 2
+fi
+command -v python3 >/dev/null || { echo "python3 is needed to generate the data" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/dates"
+cp "$exe" "$work/plevo-query"
+printf 'big.evd\r\n' >"$work/evdfile.ini"
+
+python3 - "$work" "$lines" <<'PY'
+import random, sys
+work, count = sys.argv[1], int(sys.argv[2])
+rnd = random.Random(20270101)
+words = ("Москва день праздник память рождения битва открытие война мир корабль поэт "
+         "художник учёный собор икона город основан первый полёт договор победа театр").split()
+weekdays = ["вс", "пн", "вт", "ср", "чт", "пт", "сб"]
+out = []
+for _ in range(count):
+    kind = rnd.randrange(100)
+    day, month = rnd.randint(1, 28), rnd.randint(1, 12)
+    if kind < 45:
+        year = -rnd.randint(1, 800) if rnd.randrange(100) == 0 else rnd.randint(1000, 2024)
+        date = f"{day}.{month}.{year}"
+    elif kind < 80:
+        date = f"{day}/{month}"
+    elif kind < 87:
+        date = f"{day}/0"
+    else:
+        date = f"{rnd.randint(1, 5)}{rnd.choice(weekdays)}/{rnd.choice([0, month])}"
+    text = " ".join(rnd.choice(words) for _ in range(rnd.randint(2, 6)))
+    if rnd.randrange(3) == 0:
+        text += "{" + ", ".join(rnd.choice(words) for _ in range(rnd.randint(3, 12)))
+    out.append(f"{date} {rnd.choice('!:%|=+*')}{text}")
+with open(f"{work}/dates/big.evd", "wb") as f:
+    f.write(("\r\n".join(out) + "\r\n").encode("cp1251"))
+PY
+
+cat "$work/dates/big.evd" >/dev/null # warm the page cache
+now_us() { local t=$EPOCHREALTIME; echo "${t//[.,]/}"; }
+export LC_NUMERIC=C  # a decimal point in the times, whatever the locale
+TIMEFORMAT='%U %S' # the processor time of a `time`d command: user, system
+
+best=""
+best_cpu=""
+for ((run = 0; run < runs; run++)); do
+    t0=$(now_us)
+    { time "$work/plevo-query" ics --from 2027 >"$work/dates.ics"; } 2>"$work/time.txt"
+    t1=$(now_us)
+    t=$((t1 - t0))
+    cpu=$(awk '{printf "%d", ($1 + $2) * 1000000}' "$work/time.txt")
+    [[ -z $best || $t -lt $best ]] && best=$t
+    [[ -z $best_cpu || $cpu -lt $best_cpu ]] && best_cpu=$cpu
+done
+
+events=$(grep -c '^BEGIN:VEVENT' "$work/dates.ics")
+echo "data:        $lines lines, $(($(stat -c %s "$work/dates/big.evd") / 1000)) kB"
+echo "calendar:    $events events, $(($(stat -c %s "$work/dates.ics") / 1000000)) MB"
+printf 'best of %d:  plevo-query ics %.0f ms wall clock, %.0f ms processor (goal: under %d ms)\n' "$runs" \
+    "$(awk "BEGIN{print $best/1000}")" "$(awk "BEGIN{print $best_cpu/1000}")" "$goal_ms"
+((best_cpu / 1000 < goal_ms))

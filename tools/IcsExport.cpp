@@ -1,0 +1,64 @@
+#include "IcsExport.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "IcsWriter.h"
+#include "data/CalendarExport.h"
+#include "data/EventStore.h"
+#include "data/Settings.h"
+#include "data/TextFile.h"
+
+namespace plevo {
+
+namespace {
+
+// The newest change time among the files the export reads; 0 when none is there.
+std::time_t NewestChange(const AppPaths& paths, bool nameDays)
+{
+    std::vector<std::string> files{paths.FileListPath, paths.SettingsPath};
+    if (nameDays)
+        files.push_back(paths.NamesPath);
+    if (const std::optional<std::vector<std::string>> entries = LoadStrings(paths.FileListPath)) {
+        for (const std::string& entry : *entries)
+            files.push_back(ResolveDatesEntry(paths, entry));
+    }
+    std::time_t newest = 0;
+    for (const std::string& file : files) {
+        struct stat st {};
+        if (::stat(file.c_str(), &st) == 0)
+            newest = std::max(newest, st.st_mtime);
+    }
+    return newest;
+}
+
+} // namespace
+
+IcsOutput ExportIcs(const AppPaths& paths, const DisplaySettings& settings, const IcsRequest& request)
+{
+    IcsOutput output;
+    const auto note = [&output](const LoadResult& result) {
+        if (!result.ok) {
+            output.notes += "plevo-query: " + result.error + "\n";
+            output.loadFailed = true;
+        }
+    };
+    EventStore store;
+    note(LoadEventStore(paths, store));
+    NameDayList names;
+    if (request.nameDays)
+        note(LoadNameDays(paths, names));
+
+    const ExportedCalendar calendar = ExportCalendar(store, names, settings, {request.firstYear, request.nameDays});
+    if (calendar.neverListed > 0)
+        output.notes += "plevo-query: пропущено строк, которые не выпадают ни на один день (дата или знак категории "
+                        "с ошибкой): " +
+                        std::to_string(calendar.neverListed) + "\n";
+    output.calendar = WriteICalendar(calendar.events, NewestChange(paths, request.nameDays));
+    return output;
+}
+
+} // namespace plevo
