@@ -7,7 +7,7 @@
 # rules form the component "deb", left out of a plain `cmake --install`, which
 # keeps making the portable folder with everything beside the program.
 
-if(NOT PLEVO_GUI OR NOT TARGET PlevoCalendar)
+if(NOT PLEVO_GUI)
   return()
 endif()
 

@@ -33,8 +33,10 @@ int main(int argc, char** argv)
     plevo::platform::InstallHintTiming(app);
     plevo::platform::InstallHelp(app, QString::fromStdString(paths.HelpPath));
     // Before the window: it then loads what can be read and shows it.
-    if (!data.Error.empty())
-        plevo::platform::ShowError(nullptr, plevo::platform::FromUtf8(data.Error));
+    for (const std::string& problem : {data.Error, data.ReadOnly}) {
+        if (!problem.empty())
+            plevo::platform::ShowError(nullptr, plevo::platform::FromUtf8(problem));
+    }
 
     // The main window comes first: its start-up uses none of the others.
     plevo::TForm1 Form1(paths);

@@ -210,7 +210,7 @@ DataFolder PrepareDataFolder(const DataEnvironment& env)
     } else if (!Exists(where.DataDir + kFileListName)) {
         folder.Error = Seed(where.SharedDir, where.DataDir);
     } else if (::access(where.DataDir.c_str(), W_OK) != 0) {
-        folder.Error = "Папка данных " + where.DataDir + " закрыта для записи (" + Reason(errno)
+        folder.ReadOnly = "Папка данных " + where.DataDir + " закрыта для записи (" + Reason(errno)
             + "): изменения не будут сохранены";
     }
 

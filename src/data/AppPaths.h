@@ -51,6 +51,10 @@ struct DataFolder {
     // Empty when the folder is ready. Otherwise a Russian message (UTF-8)
     // naming the path and the reason; Paths then lead to what can be read.
     std::string Error;
+    // A ready user's folder that cannot be written: a message naming it for
+    // the window, whose changes would be lost. plevo-query writes nothing and
+    // need not say it.
+    std::string ReadOnly;
 };
 
 // The data folder of every program (the window, its dialogs, plevo-query).

@@ -92,54 +92,49 @@ std::optional<std::size_t> ReplaceTarget(std::u16string_view text, std::u16strin
     return FindNext(text, findText, selection, kReplaceSearch);
 }
 
-std::optional<ReplaceAllResult> ReplaceAll(std::u16string_view text, std::u16string_view findText,
-                                           std::u16string_view replaceText, Selection selection)
+std::optional<ReplaceAllPlan> PlanReplaceAll(std::u16string_view text, std::u16string_view findText,
+                                             std::u16string_view replaceText, Selection selection)
 {
     const std::optional<std::size_t> target = ReplaceTarget(text, findText, selection);
     if (!target)
         return std::nullopt;
-    const std::size_t first = *target;
     const std::size_t length = findText.size();
-
-    ReplaceAllResult result;
-    std::size_t lastEnd = 0; // end in the new text of the replacement made last
-    // Copies [from, to) of the old text with its occurrences replaced, into
-    // `inserted` from the first change on; `changedTo` follows the last one.
-    std::size_t copied = kNotFound; // old position up to which `inserted` holds the text
-    const auto replaceIn = [&](std::size_t from, std::size_t to) {
+    ReplaceAllPlan plan;
+    const auto collect = [&](std::size_t from, std::size_t to) {
         for (std::size_t at = FindForward(text, findText, from, kReplaceSearch, to); at != kNotFound;
-             at = FindForward(text, findText, at + length, kReplaceSearch, to)) {
-            if (copied == kNotFound) {
-                result.changedFrom = at;
-                copied = at;
-            }
-            result.inserted.append(text.substr(copied, at - copied));
-            result.inserted.append(replaceText);
-            copied = at + length;
-            lastEnd = result.changedFrom + result.inserted.size();
-            ++result.count;
-        }
+             at = FindForward(text, findText, at + length, kReplaceSearch, to))
+            plan.positions.push_back(at);
     };
-    result.inserted.reserve(text.size() - first + replaceText.size());
-    replaceIn(0, first);
-    const std::size_t lastBefore = result.count > 0 ? lastEnd : kNotFound;
-    // The target itself, which Replace All replaces before the rest.
-    replaceIn(first, first + length);
-    const std::size_t targetEnd = lastEnd;
-    const std::size_t countToTarget = result.count;
-    replaceIn(first + length, text.size());
-    result.changedTo = copied;
-    // The order of replacing is the target, then from the top: the caret ends
-    // behind the last occurrence behind the target, or else the last before it.
-    if (result.count > countToTarget)
-        result.caret = lastEnd;
-    else if (lastBefore != kNotFound)
-        result.caret = lastBefore;
-    else
-        result.caret = targetEnd;
-    // The caret counts in the new text: units before changedFrom are unchanged,
-    // so lastEnd is already a position in it.
-    return result;
+    collect(0, *target);
+    const std::size_t before = plan.positions.size();
+    plan.positions.push_back(*target);
+    collect(*target + length, text.size());
+
+    // The target is replaced first and the rest from the top, so the one made
+    // last is the last behind the target, or else the last before it.
+    const std::size_t last = plan.positions.size() > before + 1 ? plan.positions.size() - 1
+                             : before > 0                        ? before - 1
+                                                                 : before;
+    // Each replacement before it, and itself, shifts what follows by the
+    // difference in length.
+    const auto shift = static_cast<std::ptrdiff_t>(replaceText.size()) - static_cast<std::ptrdiff_t>(length);
+    plan.caret = std::size_t(std::ptrdiff_t(plan.positions[last] + length) + shift * std::ptrdiff_t(last + 1));
+    return plan;
+}
+
+std::u16string ApplyReplaceAll(std::u16string_view text, const ReplaceAllPlan& plan, std::size_t findLength,
+                               std::u16string_view replaceText)
+{
+    std::u16string out;
+    out.reserve(text.size() + plan.positions.size() * replaceText.size() - plan.positions.size() * findLength);
+    std::size_t copied = 0;
+    for (const std::size_t at : plan.positions) {
+        out.append(text.substr(copied, at - copied));
+        out.append(replaceText);
+        copied = at + findLength;
+    }
+    out.append(text.substr(copied));
+    return out;
 }
 
 } // namespace plevo::text

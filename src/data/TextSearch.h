@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Find and replace over the editor's text. Positions count UTF-16 units from
 // 0, one per line break, as the editor's text control counts them.
@@ -41,22 +42,22 @@ std::optional<std::size_t> FindNext(std::u16string_view text, std::u16string_vie
 // dialog finds. Nothing when there is none.
 std::optional<std::size_t> ReplaceTarget(std::u16string_view text, std::u16string_view findText, Selection selection);
 
-// The outcome of Replace All, for the caller to apply as one edit: the units
-// [changedFrom, changedTo) of the old text become `inserted`.
-struct ReplaceAllResult {
-    std::size_t count = 0;
-    std::size_t changedFrom = 0;
-    std::size_t changedTo = 0;
-    std::u16string inserted;
-    std::size_t caret = 0; // behind the last replacement made, in the new text
+// What Replace All replaces: Replace's target first, then, from the top,
+// every other occurrence that lies wholly in the text as it was, left to
+// right, none overlapping another. Text a replacement inserts or brings
+// together is never searched again, so a replace text that holds the find
+// text ("Иван" -> "Иванов") ends all the same. One pass over the text.
+struct ReplaceAllPlan {
+    std::vector<std::size_t> positions; // of the occurrences in the text as it was, ascending
+    std::size_t caret = 0;              // behind the replacement made last, in the new text
 };
 
-// Replace All: Replace's target first, then, from the top, every other
-// occurrence that lies wholly in the text as it was, left to right, none
-// overlapping another. Text a replacement inserts is never searched again, so
-// a replace text that holds the find text ("Иван" -> "Иванов") ends all the
-// same. One pass over the text. Nothing when Replace finds no target.
-std::optional<ReplaceAllResult> ReplaceAll(std::u16string_view text, std::u16string_view findText,
-                                           std::u16string_view replaceText, Selection selection);
+// Nothing when Replace finds no target: then nothing is replaced.
+std::optional<ReplaceAllPlan> PlanReplaceAll(std::u16string_view text, std::u16string_view findText,
+                                             std::u16string_view replaceText, Selection selection);
+
+// The text with the plan's occurrences of `findText` replaced.
+std::u16string ApplyReplaceAll(std::u16string_view text, const ReplaceAllPlan& plan, std::size_t findLength,
+                               std::u16string_view replaceText);
 
 } // namespace plevo::text

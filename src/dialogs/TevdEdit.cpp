@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -25,12 +26,15 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPrintDialog>
+#include <QPageRanges>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QStatusBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <string>
 
 namespace plevo {
@@ -107,22 +111,90 @@ std::optional<QFont> RealChooseFont(QWidget* parent, const QFont& initial, const
     return dialog.SelectedFont();
 }
 
+// Keeps a widget hidden whenever something shows it again.
+class KeepHidden : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::ShowToParent)
+            static_cast<QWidget*>(watched)->hide();
+        return false;
+    }
+};
+
+// The whole text is printed, always: no page range, no page list, no selection.
 bool RealSetupPrinter(QWidget* parent, QPrinter& printer)
 {
     QPrintDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("PrintDialog1"));
     dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies);
-    return dialog.exec() == QDialog::Accepted;
+    // The print dialog on Linux shows its print range group whatever the
+    // options say, and again whenever its options are unfolded.
+    if (auto* range = dialog.findChild<QWidget*>(QStringLiteral("gbPrintRange"))) {
+        range->installEventFilter(new KeepHidden(range));
+        range->hide();
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setPageRanges(QPageRanges());
+    return true;
 }
+
+bool RealHasPrinter()
+{
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+QString RealPdfFileName(QWidget* parent, const QString& folder, const QString& proposedName)
+{
+    QFileDialog dialog(parent, QStringLiteral("Сохранить в PDF"), folder);
+    dialog.setObjectName(QStringLiteral("PdfDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("PDF (*.pdf)"), QStringLiteral("All files (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (!proposedName.isEmpty())
+        dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+const QString kLinePrefix = QStringLiteral("Ст: ");
+const QString kColumnPrefix = QStringLiteral("Кол: ");
+constexpr int kStatusPanelWidth = 50;
+// The line and column panels hold numbers of up to this many digits whole: a
+// file with ten million lines, or a line that long, is more than the editor holds.
+constexpr int kStatusDigits = 7;
 
 QLabel* StatusPanel(QWidget* parent, const QString& name)
 {
     auto* panel = new QLabel(QStringLiteral(" "), parent);
     panel->setObjectName(name);
-    panel->setFixedWidth(50);
+    panel->setFixedWidth(kStatusPanelWidth);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     return panel;
+}
+
+// Widens `panel` to hold `prefix` and the widest number it can show, in the
+// panel's own face: the widest digit kStatusDigits times.
+void FitNumberPanel(QLabel* panel, const QString& prefix)
+{
+    const QFontMetrics metrics(panel->font());
+    QChar widest = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest))
+            widest = QLatin1Char(digit);
+    }
+    const QString shown = panel->text();
+    panel->setText(prefix + QString(kStatusDigits, widest));
+    panel->setFixedWidth(std::max(kStatusPanelWidth, panel->minimumSizeHint().width()));
+    panel->setText(shown);
 }
 
 } // namespace
@@ -134,6 +206,8 @@ TevdEdit::TevdEdit(QWidget* parent)
     , GetSaveFileName(RealSaveFileName)
     , ChooseFont(RealChooseFont)
     , SetupPrinter(RealSetupPrinter)
+    , HasPrinter(RealHasPrinter)
+    , GetPdfFileName(RealPdfFileName)
 {
     setObjectName(QStringLiteral("evdEdit"));
     setWindowTitle(kCaption);
@@ -257,6 +331,8 @@ void TevdEdit::CreateStatusBar()
     m_linePanel = StatusPanel(bar, QStringLiteral("StatusLine"));
     m_columnPanel = StatusPanel(bar, QStringLiteral("StatusColumn"));
     m_sparePanel = StatusPanel(bar, QStringLiteral("StatusSpare"));
+    FitNumberPanel(m_linePanel, kLinePrefix);
+    FitNumberPanel(m_columnPanel, kColumnPrefix);
     bar->addWidget(m_linePanel);
     bar->addWidget(m_columnPanel);
     bar->addWidget(m_sparePanel);
@@ -327,9 +403,10 @@ bool TevdEdit::SaveChangesPrompt()
     const QString name = QFileInfo(m_fileName).fileName();
     switch (platform::AskYesNoCancel(this, kBoxTitle, QStringLiteral("Файл ") + name + QStringLiteral(" изменен. Сохранить его?"))) {
     case platform::BoxAnswer::Yes:
-        // A cancelled save dialog lets the command go on; a save that failed
-        // does not, or the text the user wanted kept would be thrown away.
-        return Save() != SaveOutcome::Failed;
+        // Only a save that took place lets the command go on: after a
+        // cancelled save dialog or a failed write, New, Open or closing would
+        // throw away the text the user has just asked to keep.
+        return Save() == SaveOutcome::Saved;
     case platform::BoxAnswer::No:
         return true;
     default:
@@ -389,9 +466,12 @@ TevdEdit::SaveOutcome TevdEdit::SaveAs()
     const QString path = GetSaveFileName(this, m_saveFolder, m_fileName);
     if (path.isEmpty())
         return SaveOutcome::Cancelled;
-    m_fileName = QFileInfo(path).absoluteFilePath();
-    if (!WriteTo(m_fileName))
+    // The chosen path becomes the current file only once the text is in it:
+    // after a failed write the prompt and Save still mean the file the caption names.
+    const QString target = QFileInfo(path).absoluteFilePath();
+    if (!WriteTo(target))
         return SaveOutcome::Failed;
+    m_fileName = target;
     RichEdit1->SetModified(false);
     SetCaptionFor(m_fileName);
     return SaveOutcome::Saved;
@@ -437,26 +517,49 @@ void TevdEdit::FontDialog1Apply(const QFont& font)
 
 void TevdEdit::Button6Click()
 {
+    if (!HasPrinter()) {
+        SaveAsPdf();
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     if (!SetupPrinter(this, printer))
         return;
-    const QString unavailable = QStringLiteral("Не удалось напечатать файл: принтер «%1» недоступен.").arg(printer.printerName());
-    // Without a printer in the system the print dialog still offers its Print
-    // button, over a file printer with no file; the job would vanish without a word.
+    // A file printer left without a file would swallow the job without a word.
     if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
-        platform::ShowError(this, QStringLiteral("Не удалось напечатать файл: в системе нет принтера."));
+        platform::ShowError(this, QStringLiteral("Не удалось напечатать файл: не выбран файл для печати."));
         return;
     }
     if (!printer.isValid()) {
-        platform::ShowError(this, unavailable);
+        platform::ShowError(this, QStringLiteral("Не удалось напечатать файл: принтер «%1» недоступен.").arg(printer.printerName()));
         return;
     }
+    PrintTo(printer);
+}
+
+// What a user without a printer does instead: the same pages, into a PDF file.
+void TevdEdit::SaveAsPdf()
+{
+    if (platform::AskYesNo(this, kBoxTitle, QStringLiteral("В системе нет принтера. Сохранить текст в файл PDF?"))
+        != platform::BoxAnswer::Yes)
+        return;
+    const QString proposed = m_fileName.isEmpty() ? QString() : QFileInfo(m_fileName).completeBaseName() + QStringLiteral(".pdf");
+    const QString path = GetPdfFileName(this, m_saveFolder, proposed);
+    if (path.isEmpty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    PrintTo(printer);
+}
+
+void TevdEdit::PrintTo(QPrinter& printer)
+{
     printer.setDocName(kPrintTitle);
     RichEdit1->Print(printer);
     if (printer.printerState() != QPrinter::Error)
         return;
     platform::ShowError(this, printer.outputFileName().isEmpty()
-                                  ? unavailable
+                                  ? QStringLiteral("Не удалось напечатать файл: принтер «%1» недоступен.").arg(printer.printerName())
                                   : QStringLiteral("Не удалось напечатать в файл %1.").arg(QDir::toNativeSeparators(printer.outputFileName())));
 }
 
@@ -527,21 +630,28 @@ void TevdEdit::ReplaceDialog1Replace(QObject* sender)
     RichEdit1->ReplaceSelection(replaceText);
 }
 
-// The new text is worked out in one pass and set as one edit, which is one
-// undo step, over the stretch from the first replacement to the last.
+// The occurrences are found in one pass over the text and replaced one by one
+// inside one edit block: one undo step, one relayout. Each replacement stays
+// inside its line, so the document keeps its lines instead of building them
+// all anew as setting the whole text would.
 void TevdEdit::ReplaceAllOccurrences(const QString& findText, const QString& replaceText)
 {
     {
         const platform::BusyCursor busy;
         const QString text = RichEdit1->Text();
-        const std::optional<text::ReplaceAllResult> result = text::ReplaceAll(
+        const std::optional<text::ReplaceAllPlan> plan = text::PlanReplaceAll(
             platform::Utf16View(text), platform::Utf16View(findText), platform::Utf16View(replaceText), Selection());
-        if (result) {
+        if (plan) {
             QTextCursor edit(RichEdit1->document());
-            edit.setPosition(int(result->changedFrom));
-            edit.setPosition(int(result->changedTo), QTextCursor::KeepAnchor);
-            edit.insertText(platform::FromUtf16(result->inserted));
-            edit.setPosition(int(result->caret));
+            edit.beginEditBlock();
+            // From the end backwards, so that the positions ahead still hold.
+            for (auto at = plan->positions.rbegin(); at != plan->positions.rend(); ++at) {
+                edit.setPosition(int(*at));
+                edit.setPosition(int(*at + std::size_t(findText.size())), QTextCursor::KeepAnchor);
+                edit.insertText(replaceText);
+            }
+            edit.endEditBlock();
+            edit.setPosition(int(plan->caret));
             RichEdit1->setTextCursor(edit);
         }
     }
@@ -568,8 +678,8 @@ void TevdEdit::RichEdit1SelectionChange()
     const int position = RichEdit1->SelStart();
     const int line = RichEdit1->LineFromChar(position);
     const int column = position - RichEdit1->LineIndex(line);
-    m_linePanel->setText(QStringLiteral("Ст: %1").arg(line + 1));
-    m_columnPanel->setText(QStringLiteral("Кол: %1").arg(column + 1));
+    m_linePanel->setText(kLinePrefix + QString::number(line + 1));
+    m_columnPanel->setText(kColumnPrefix + QString::number(column + 1));
 }
 
 } // namespace plevo

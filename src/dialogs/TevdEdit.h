@@ -44,6 +44,10 @@ public:
     std::function<std::optional<QFont>(QWidget* parent, const QFont& initial, const ApplyFont& apply)> ChooseFont;
     // Lets the user choose and set up the printer; false when cancelled.
     std::function<bool(QWidget* parent, QPrinter& printer)> SetupPrinter;
+    // Whether the system has a printer at all; without one Print offers a PDF file.
+    std::function<bool()> HasPrinter;
+    // The PDF file to print into, or an empty text when cancelled.
+    std::function<QString(QWidget* parent, const QString& folder, const QString& proposedName)> GetPdfFileName;
 
     TRichEditEx* RichEdit() const { return RichEdit1; }
     FindDialog* FindDialog1() const { return m_findDialog; }
@@ -83,6 +87,8 @@ private:
     SaveOutcome Save();
     SaveOutcome SaveAs();
     bool WriteTo(const QString& path);
+    void SaveAsPdf();
+    void PrintTo(QPrinter& printer);
     bool Search(QObject* sender);
     void ReplaceAllOccurrences(const QString& findText, const QString& replaceText);
     void ShowNotFound(const QString& findText);

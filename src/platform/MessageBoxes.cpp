@@ -34,9 +34,11 @@ BoxAnswer ShowRealBox(QWidget* parent, const BoxRequest& request)
     }
     QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    QPushButton* cancel = request.buttons == BoxButtons::YesNoCancel
+                              ? box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole)
+                              : nullptr;
     box.setDefaultButton(yes);
-    box.setEscapeButton(cancel);
+    box.setEscapeButton(cancel ? cancel : no);
     box.exec();
     if (box.clickedButton() == yes)
         return BoxAnswer::Yes;
@@ -67,6 +69,11 @@ void ShowError(QWidget* parent, const QString& text)
 BoxAnswer AskYesNoCancel(QWidget* parent, const QString& title, const QString& text)
 {
     return ShowBox(parent, {BoxKind::Question, BoxButtons::YesNoCancel, title, text});
+}
+
+BoxAnswer AskYesNo(QWidget* parent, const QString& title, const QString& text)
+{
+    return ShowBox(parent, {BoxKind::Question, BoxButtons::YesNo, title, text});
 }
 
 void ShowConfirmOk(QWidget* parent, const QString& title, const QString& text)

@@ -10,7 +10,7 @@ namespace plevo::platform {
 // The message boxes the program shows, behind one seam: a test installs a
 // handler that records the box and answers it instead of a person.
 enum class BoxKind { Error, Information, Question };
-enum class BoxButtons { Ok, YesNoCancel };
+enum class BoxButtons { Ok, YesNo, YesNoCancel };
 enum class BoxAnswer { Ok, Yes, No, Cancel };
 
 struct BoxRequest {
@@ -33,6 +33,9 @@ void ShowError(QWidget* parent, const QString& text);
 
 // A confirmation box with a question mark and Yes, No, Cancel.
 BoxAnswer AskYesNoCancel(QWidget* parent, const QString& title, const QString& text);
+
+// A confirmation box with a question mark and Yes, No; Esc answers No.
+BoxAnswer AskYesNo(QWidget* parent, const QString& title, const QString& text);
 
 // A confirmation box (question mark) with the single button OK.
 void ShowConfirmOk(QWidget* parent, const QString& title, const QString& text);

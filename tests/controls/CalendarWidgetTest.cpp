@@ -1,4 +1,4 @@
-#include "CalendarTestSupport.h"
+#include "calendar/CalendarTestSupport.h"
 
 #include "controls/TvxCalendar.h"
 #include "controls/TvxCalendarQtCanvas.h"

@@ -101,6 +101,7 @@ TEST_F(DataFolderTest, FirstStartCreatesTheUsersFolderAndFillsItFromTheSample)
 {
     const DataFolder folder = PrepareDataFolder(Env());
     EXPECT_EQ(folder.Error, "");
+    EXPECT_EQ(folder.ReadOnly, "");
     EXPECT_EQ(folder.Mode, DataMode::User);
     EXPECT_EQ(folder.Paths.AppDir, UserDir());
     EXPECT_EQ(folder.Paths.DatesDir, UserDir() + "dates/");
@@ -157,7 +158,8 @@ TEST_F(DataFolderTest, FolderWithoutWriteAccessIsNamedAndStillRead)
     fs::permissions(UserDir(), fs::perms::owner_read | fs::perms::owner_exec);
     const DataFolder folder = PrepareDataFolder(Env());
     fs::permissions(UserDir(), fs::perms::owner_all);
-    EXPECT_NE(folder.Error.find(UserDir()), std::string::npos) << folder.Error;
+    EXPECT_EQ(folder.Error, "") << "the folder is ready to be read";
+    EXPECT_NE(folder.ReadOnly.find(UserDir()), std::string::npos) << folder.ReadOnly;
     EXPECT_EQ(folder.Paths.AppDir, UserDir()) << "the user's own data are still shown";
 }
 

@@ -116,12 +116,20 @@ TEST(TextSearch, ReplaceTargetIsTheExactSelectionOrTheNextOccurrence)
     }
 }
 
-std::u16string Apply(std::u16string_view text, const ReplaceAllResult& r)
+// Replace All as the editor runs it: plan, then replace.
+struct Replaced {
+    std::u16string text;
+    std::size_t count = 0;
+    std::size_t caret = 0;
+};
+
+std::optional<Replaced> ReplaceAll(std::u16string_view text, std::u16string_view find, std::u16string_view replace,
+                                   Selection selection)
 {
-    std::u16string out(text.substr(0, r.changedFrom));
-    out += r.inserted;
-    out += text.substr(r.changedTo);
-    return out;
+    const std::optional<ReplaceAllPlan> plan = PlanReplaceAll(text, find, replace, selection);
+    if (!plan)
+        return std::nullopt;
+    return Replaced{ApplyReplaceAll(text, *plan, find.size(), replace), plan->positions.size(), plan->caret};
 }
 
 TEST(TextSearch, ReplaceAllReplacesEveryOccurrenceOfTheTextAsItWas)
@@ -154,9 +162,9 @@ TEST(TextSearch, ReplaceAllReplacesEveryOccurrenceOfTheTextAsItWas)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::u16string text = U16(c.text);
-        const std::optional<ReplaceAllResult> r = ReplaceAll(text, U16(c.find), U16(c.replace), c.selection);
+        const std::optional<Replaced> r = ReplaceAll(text, U16(c.find), U16(c.replace), c.selection);
         ASSERT_TRUE(r);
-        EXPECT_EQ(Apply(text, *r), U16(c.result));
+        EXPECT_EQ(r->text, U16(c.result));
         EXPECT_EQ(r->count, c.count);
         EXPECT_EQ(r->caret, c.caret);
     }
@@ -169,14 +177,12 @@ TEST(TextSearch, ReplaceAllWithNoTargetChangesNothing)
     EXPECT_FALSE(ReplaceAll(U16("кот"), U16("пёс"), U16("кит"), {}));
 }
 
-TEST(TextSearch, ReplaceAllChangesOnlyTheStretchFromTheFirstReplacementToTheLast)
+TEST(TextSearch, ReplaceAllPlansThePositionsInTheTextAsItWasInOrder)
 {
-    const std::u16string text = U16("один кот, два кота, три");
-    const std::optional<ReplaceAllResult> r = ReplaceAll(text, U16("кот"), U16("пёс"), {});
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->changedFrom, 5u);
-    EXPECT_EQ(r->changedTo, 17u);
-    EXPECT_EQ(r->inserted, U16("пёс, два пёс"));
+    const std::u16string text = U16("кот, кот и кот");
+    const std::optional<ReplaceAllPlan> plan = PlanReplaceAll(text, U16("кот"), U16("пёс"), {5, 3});
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->positions, (std::vector<std::size_t>{0, 5, 11})) << "the target amid the rest, ascending";
 }
 
 // Replace All as a person would do it with Replace, one occurrence after the
@@ -249,14 +255,14 @@ TEST(TextSearch, ReplaceAllInOnePassEqualsReplacingOneOccurrenceAfterTheOther)
         const std::size_t length = std::uniform_int_distribution<std::size_t>(0, text.size() - start)(random);
         const Selection sel{start, length};
         const StepByStep expected = ReplaceStepByStep(text, find, replace, sel);
-        const std::optional<ReplaceAllResult> r = ReplaceAll(text, find, replace, sel);
+        const std::optional<Replaced> r = ReplaceAll(text, find, replace, sel);
         SCOPED_TRACE(::testing::Message() << "round " << round << ": " << ::testing::PrintToString(text) << " "
                                           << ::testing::PrintToString(find) << " -> " << ::testing::PrintToString(replace)
                                           << ", selection " << start << "+" << length);
         ASSERT_EQ(r.has_value(), expected.count > 0) << round;
         if (!r)
             continue;
-        ASSERT_EQ(Apply(text, *r), expected.text) << round;
+        ASSERT_EQ(r->text, expected.text) << round;
         ASSERT_EQ(r->count, expected.count) << round;
         ASSERT_EQ(r->caret, expected.caret) << round;
     }

@@ -109,6 +109,7 @@ TEST_F(EditorDialogsTest, FontDialogAppliesWhileOpenAndOffersNoSizeAbove24)
 
 TEST_F(EditorDialogsTest, PrintDialogOffersNoPageRangeSelectionOrPrintToFile)
 {
+    edit->HasPrinter = [] { return true; };
     RunShown([&] {
         Text()->insertPlainText(QStringLiteral("1/1 !Новый год"));
         AnswerNextModal<QPrintDialog>([&](QPrintDialog* dialog) {

@@ -216,9 +216,10 @@ TEST_F(EditorFileTest, ASaveFailingHalfWayLeavesTheOldFileWholeAndTheTextModifie
         << "no temporary file left behind";
 }
 
-TEST_F(EditorFileTest, SaveAsOntoAFolderReportsAndStillTakesTheName)
+TEST_F(EditorFileTest, FailedSaveAsReportsAndKeepsTheCurrentFile)
 {
-    Type(QStringLiteral("1/1 !Новый год"));
+    const QString path = OpenSample();
+    Type(QStringLiteral("дописано"));
     const QString folder = DatesFile(QStringLiteral("taken.evd"));
     ASSERT_TRUE(QDir().mkpath(folder));
     savePaths.push_back(folder);
@@ -228,8 +229,32 @@ TEST_F(EditorFileTest, SaveAsOntoAFolderReportsAndStillTakesTheName)
     EXPECT_EQ(boxes[0].kind, platform::BoxKind::Error);
     EXPECT_TRUE(boxes[0].text.contains(folder)) << boxes[0].text.toStdString();
     EXPECT_TRUE(Text()->Modified());
+    EXPECT_EQ(edit->windowTitle(), QStringLiteral("evd Редактор: base.evd"));
+    EXPECT_EQ(edit->FileName(), path);
+
+    // The prompt and Save still mean the file the caption names.
+    answers = {platform::BoxAnswer::Cancel};
+    edit->New1Click();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, QStringLiteral("Файл base.evd изменен. Сохранить его?"));
+    edit->Button2Click();
+    EXPECT_EQ(ReadBytes(path), sample + Cp("дописано"));
+    EXPECT_EQ(saveFolders.size(), 1) << "Save asked no new name";
+}
+
+TEST_F(EditorFileTest, FailedSaveAsOfANewTextLeavesItWithoutAFile)
+{
+    Type(QStringLiteral("1/1 !Новый год"));
+    SetWriteFaultHook([](std::size_t) { return false; });
+    savePaths.push_back(DatesFile(QStringLiteral("new.evd")));
+    answers = {platform::BoxAnswer::Ok};
+    edit->Button3Click();
+    SetWriteFaultHook({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, platform::BoxKind::Error);
+    EXPECT_TRUE(edit->FileName().isEmpty());
     EXPECT_EQ(edit->windowTitle(), QStringLiteral("evd Редактор"));
-    EXPECT_EQ(edit->FileName(), folder);
+    EXPECT_FALSE(QFileInfo::exists(DatesFile(QStringLiteral("new.evd"))));
 }
 
 TEST_F(EditorFileTest, FailedSaveAtThePromptStopsTheCommandSoNothingIsLost)
@@ -283,22 +308,41 @@ TEST_F(EditorFileTest, CancelAtTheCloseQueryKeepsTheWindowOpenAndSaveStillWrites
     EXPECT_EQ(ReadBytes(path), sample + "x");
 }
 
-TEST_F(EditorFileTest, YesThenACancelledSaveAsStillEmptiesAndStillCloses)
+TEST_F(EditorFileTest, YesThenACancelledSaveAsStopsTheCommandAndKeepsTheText)
 {
-    Type(QStringLiteral("потеряется"));
-    answers = {platform::BoxAnswer::Yes};
-    savePaths.push_back(QString());
+    const QString other = OpenSample(QStringLiteral("other.evd"));
     edit->New1Click();
-    EXPECT_TRUE(Text()->Text().isEmpty());
-
-    RunShown([&] {
-        Type(QStringLiteral("тоже"));
+    Type(QStringLiteral("не потеряется"));
+    const auto yesThenCancel = [this] {
         answers = {platform::BoxAnswer::Yes};
         savePaths.push_back(QString());
+    };
+    yesThenCancel();
+    edit->New1Click();
+    EXPECT_EQ(Text()->Text(), QStringLiteral("не потеряется")) << "New stopped";
+    EXPECT_TRUE(Text()->Modified());
+
+    yesThenCancel();
+    const qsizetype openDialogs = openFolders.size();
+    edit->Button1Click(); // Open stops before its dialog
+    EXPECT_EQ(Text()->Text(), QStringLiteral("не потеряется"));
+    EXPECT_EQ(openFolders.size(), openDialogs);
+
+    bool stayedOpen = false;
+    RunShown([&] {
+        Type(QStringLiteral("тоже"));
+        yesThenCancel();
+        edit->Button4Click();
+        stayedOpen = edit->isVisible();
+        EXPECT_EQ(Text()->Text(), QStringLiteral("тоже"));
+        EXPECT_TRUE(Text()->Modified());
+        answers = {platform::BoxAnswer::No};
         edit->close();
     });
+    EXPECT_TRUE(stayedOpen) << "the close query kept the window";
     EXPECT_FALSE(edit->isVisible());
-    EXPECT_EQ(BoxesWithText(kPromptNoName), 2);
+    EXPECT_EQ(BoxesWithText(kPromptNoName), 4) << "New, Open, Exit and the last close";
+    EXPECT_EQ(ReadBytes(other), sample);
 }
 
 TEST_F(EditorFileTest, EachShowingStartsEmptyWithTheDialogsInTheDatesFolder)

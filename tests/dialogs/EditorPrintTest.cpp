@@ -1,6 +1,12 @@
 #include "EditorTestSupport.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -27,6 +33,12 @@ protected:
             || QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
             GTEST_SKIP() << "poppler-utils are not installed";
         pdf = DatesFile(QStringLiteral("printed.pdf"));
+        edit->HasPrinter = [this] { return hasPrinter; };
+        edit->GetPdfFileName = [this](QWidget*, const QString& folder, const QString& proposed) {
+            pdfFolders << folder;
+            pdfNames << proposed;
+            return pdfAnswer;
+        };
         edit->SetupPrinter = [this](QWidget*, QPrinter& printer) {
             ++printDialogs;
             if (!printerAccepts)
@@ -37,9 +49,16 @@ protected:
         };
     }
 
+    // The editor's own print dialog, as a fresh editor has it.
+    static std::function<bool(QWidget*, QPrinter&)> RealSetupPrinter() { return TevdEdit().SetupPrinter; }
+
     QString pdf;
     int printDialogs = 0;
     bool printerAccepts = true;
+    bool hasPrinter = true;
+    QString pdfAnswer; // what the PDF file dialog gives
+    QStringList pdfFolders;
+    QStringList pdfNames;
 };
 
 // Lines without digits, so that a page number would show in the printed text.
@@ -103,23 +122,73 @@ TEST_F(EditorPrintTest, APrinterThatCannotStartIsReported)
     EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
-TEST_F(EditorPrintTest, WithoutAnyPrinterPrintIsReportedAndNothingIsPrinted)
+TEST_F(EditorPrintTest, WithoutAnyPrinterTheTextIsOfferedAsAPdfFile)
 {
-    // What the print dialog leaves when the system has no printer: a file
-    // printer without a file.
-    edit->SetupPrinter = [this](QWidget*, QPrinter& printer) {
-        ++printDialogs;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString());
-        return true;
-    };
-    Text()->SetText(QStringLiteral("1/1 !Новый год"));
-    answers = {platform::BoxAnswer::Ok};
+    hasPrinter = false;
+    const QString path = DatesFile(QStringLiteral("base.evd"));
+    WriteBytes(path, "1/1 !Happy New Year\r\n");
+    Open(path);
+    Text()->SetText(QStringLiteral("1/1 !Новый год\n9/5 !День Победы"));
+    pdfAnswer = DatesFile(QStringLiteral("base.pdf"));
+    answers = {platform::BoxAnswer::Yes};
     edit->Button6Click();
-    EXPECT_EQ(printDialogs, 1);
+    EXPECT_EQ(printDialogs, 0) << "no print dialog without a printer";
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].kind, platform::BoxKind::Error);
-    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("нет принтера"))) << boxes[0].text.toStdString();
+    EXPECT_EQ(boxes[0].kind, platform::BoxKind::Question);
+    EXPECT_EQ(boxes[0].buttons, platform::BoxButtons::YesNo);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("В системе нет принтера. Сохранить текст в файл PDF?"));
+    EXPECT_EQ(pdfNames, QStringList{QStringLiteral("base.pdf")}) << "named after the open file";
+    const QString printed = RunTool(QStringLiteral("pdftotext"), {pdfAnswer, QStringLiteral("-")});
+    EXPECT_TRUE(printed.contains(QStringLiteral("1/1 !Новый год"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("9/5 !День Победы"))) << printed.toStdString();
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdfAnswer});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+evd Файл")))) << info.toStdString();
+}
+
+TEST_F(EditorPrintTest, WithoutAnyPrinterNoAndACancelledFileDialogWriteNothing)
+{
+    hasPrinter = false;
+    Text()->SetText(QStringLiteral("1/1 !Новый год"));
+    answers = {platform::BoxAnswer::No};
+    edit->Button6Click();
+    EXPECT_TRUE(pdfFolders.isEmpty()) << "No asks for no file";
+    answers = {platform::BoxAnswer::Yes};
+    pdfAnswer.clear();
+    edit->Button6Click();
+    EXPECT_EQ(pdfFolders.size(), 1);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(QDir(datesDir).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
+}
+
+TEST_F(EditorPrintTest, PrintDialogOffersNoPageRangeNoPageListAndNoSelection)
+{
+    edit->SetupPrinter = EditorPrintTest::RealSetupPrinter();
+    Text()->SetText(QStringLiteral("1/1 !Новый год"));
+    QStringList offered;
+    bool seen = false;
+    QTimer::singleShot(0, edit.get(), [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = dialog->objectName() == QStringLiteral("PrintDialog1");
+        // Unfold the options, where the print range lives.
+        for (auto* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text().contains(QStringLiteral(">>")))
+                button->click();
+        }
+        QApplication::processEvents();
+        for (auto* radio : dialog->findChildren<QRadioButton*>()) {
+            if (radio->isVisibleTo(dialog))
+                offered << radio->text();
+        }
+        for (auto* spin : dialog->findChildren<QSpinBox*>()) {
+            if (spin->isVisibleTo(dialog) && spin->objectName() != QStringLiteral("copies"))
+                offered << spin->objectName();
+        }
+        dialog->reject();
+    });
+    edit->Button6Click();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(offered.isEmpty()) << offered.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(EditorPrintTest, PrintsInTheFontOfTheText)

@@ -19,6 +19,18 @@
 namespace plevo::test {
 namespace {
 
+// Saves a widget as it is on screen, for a person to look at; not compared.
+void SaveScreenshot(QWidget& widget, const char* name)
+{
+    const QDir dir(QStringLiteral(PLEVO_BIN_DIR "/screenshots"));
+    ASSERT_TRUE(QDir().mkpath(dir.path()));
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QTest::qWait(20);
+    const QPixmap shot = widget.grab();
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(shot.save(path)) << path.toStdString();
+}
+
 using EditorWindowTest = EditorFixture;
 
 TEST_F(EditorWindowTest, WindowIsResizableWithCloseAndMaximiseButOnlyThose)
@@ -223,8 +235,36 @@ TEST_F(StatusBarTest, StartsAtLineOneColumnOneWithASpaceInTheThirdPanel)
     EXPECT_EQ(Panel("StatusLine"), QStringLiteral("Ст: 1"));
     EXPECT_EQ(Panel("StatusColumn"), QStringLiteral("Кол: 1"));
     EXPECT_EQ(Panel("StatusSpare"), QStringLiteral(" "));
-    for (const char* name : {"StatusLine", "StatusColumn", "StatusSpare"})
-        EXPECT_EQ(edit->statusBar()->findChild<QLabel*>(QString::fromLatin1(name))->width(), 50) << name;
+}
+
+TEST_F(StatusBarTest, PanelsHoldLongLinesAndManyLinesWhole)
+{
+    // Most event lines are over 100 characters; a file of some thousand lines
+    // is common.
+    QString text;
+    for (int i = 1; i < 12000; ++i)
+        text += QStringLiteral("%1/5 !Событие\n").arg(i % 28 + 1);
+    text += QString(1300, QLatin1Char('x'));
+    Text()->SetText(text);
+    edit->resize(544, 375);
+    edit->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(edit.get()));
+    Text()->SetSelection(Text()->TextLength(), 0);
+    EXPECT_EQ(Panel("StatusLine"), QStringLiteral("Ст: 12000"));
+    EXPECT_EQ(Panel("StatusColumn"), QStringLiteral("Кол: 1301"));
+    // The widest numbers of seven digits fit as well, whatever digit is widest in the face.
+    for (const char* name : {"StatusLine", "StatusColumn"}) {
+        SCOPED_TRACE(name);
+        auto* panel = edit->statusBar()->findChild<QLabel*>(QString::fromLatin1(name));
+        const QFontMetrics metrics(panel->font());
+        const QString prefix = panel->text().section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ');
+        for (char digit = '0'; digit <= '9'; ++digit) {
+            const QString widest = prefix + QString(7, QLatin1Char(digit));
+            EXPECT_LE(metrics.horizontalAdvance(widest), panel->contentsRect().width()) << widest.toStdString();
+        }
+        EXPECT_LE(metrics.horizontalAdvance(panel->text()), panel->contentsRect().width());
+    }
+    SaveScreenshot(*edit, "editor-status-bar.png");
 }
 
 TEST_F(StatusBarTest, FollowsCaretAndSelectionStart)

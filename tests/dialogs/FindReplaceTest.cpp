@@ -3,7 +3,10 @@
 #include "dialogs/FindDialog.h"
 #include "dialogs/ReplaceDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
+#include <QTextDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -310,6 +313,26 @@ TEST_F(FindReplaceTest, ReplaceAllReplacesTheOccurrencesOfTheTextAsItWas)
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, NotFound(QString::fromUtf8(c.find)));
     }
+}
+
+TEST_F(FindReplaceTest, ReplaceAllRunsUnderTheBusyCursorAndLeavesTheCaretBehindTheLastReplacement)
+{
+    Text()->SetText(QStringLiteral("Иван\nИван Иванович\n"));
+    int changes = 0;
+    int busyChanges = 0;
+    QObject::connect(Text()->document(), &QTextDocument::contentsChange, edit.get(), [&] {
+        ++changes;
+        const QCursor* cursor = QApplication::overrideCursor();
+        busyChanges += cursor && cursor->shape() == Qt::WaitCursor ? 1 : 0;
+    });
+    SetReplace(QStringLiteral("Иван"), QStringLiteral("Иванов"));
+    ExpectBoxes(1);
+    ReplaceAll();
+    EXPECT_EQ(Text()->Text(), QStringLiteral("Иванов\nИванов Ивановович\n"));
+    EXPECT_EQ(changes, 1) << "one edit for the whole command";
+    EXPECT_EQ(busyChanges, 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor ends before the message";
+    EXPECT_EQ(Selection(), Sel(20, 0)) << "behind the Иванов made of Иванович";
 }
 
 TEST_F(FindReplaceTest, ReplaceAllOverAWholeFileReplacesEveryLine)

@@ -1,0 +1,84 @@
+// The views' quick pre-filters (the day test, the year test, the key test) may
+// keep a line the view then does not list, but must never drop one it would:
+// plevo-query loads only the lines they keep. Each line of the input is run
+// through the full view alone, with every category shown and later years
+// listed, and through its pre-filter.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "data/CivilDate.h"
+#include "data/EventStore.h"
+#include "data/GridTable.h"
+#include "data/Settings.h"
+#include "data/TextFile.h"
+#include "data/Views.h"
+
+namespace {
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+struct Query {
+    plevo::CivilDate date; // 1..9999, the day view's date
+    int chronoYear = 0; // -9999..9999, the year view's year
+    bool caseSensitive = true;
+    std::string key; // as typed into the keyword search
+};
+
+// The first bytes choose the query; the rest is the text of an event file.
+bool ReadQuery(std::string_view& data, Query& q)
+{
+    constexpr std::size_t kHead = 8;
+    if (data.size() < kHead)
+        return false;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(data[i]); };
+    q.date.Year = 1 + (byte(0) | byte(1) << 8) % plevo::kMaxCivilYear;
+    q.date.Month = 1 + byte(2) % 12;
+    q.date.Day = 1 + byte(3) % plevo::MonthLength(q.date.Year, q.date.Month);
+    q.chronoYear = static_cast<int>((byte(4) | byte(5) << 8) % 19999) - 9999;
+    q.caseSensitive = byte(6) & 1;
+    const std::size_t keyLength = byte(7) % 8;
+    data.remove_prefix(kHead);
+    if (data.size() < keyLength)
+        return false;
+    q.key.assign(data.substr(0, keyLength));
+    data.remove_prefix(keyLength);
+    return true;
+}
+
+void CheckLine(std::string_view line, const Query& q, const plevo::DisplaySettings& settings)
+{
+    plevo::EventStore one;
+    one.push_back(line);
+    plevo::GridTable grid;
+
+    if (plevo::ShowDayEvents(grid, one, plevo::NameDayList(), settings, q.date).count > 0)
+        Check(plevo::MayListOnDay(line, q.date));
+
+    if (plevo::SearchYear(grid, one, settings, q.chronoYear).count > 0)
+        Check(plevo::MayListInYear(line, q.chronoYear));
+
+    if (plevo::SearchKeyword(grid, one, settings, q.key, q.caseSensitive).count > 0)
+        Check(plevo::MayListForKey(line, plevo::SearchKeyOf(q.key, q.caseSensitive), q.caseSensitive));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    Query query;
+    if (!ReadQuery(text, query))
+        return 0;
+    plevo::DisplaySettings settings;
+    settings.ShowFutureEvent = true;
+    plevo::ForEachTextLine(text, [&](std::string_view line) { CheckLine(line, query, settings); });
+    return 0;
+}
