@@ -41,6 +41,11 @@ struct ViewText {
     std::int32_t count = 0;
 };
 
+// The years the year view searches: the calendar's and as many before the
+// common era; year 0 lists nothing.
+inline constexpr int kFirstChronologYear = -9999;
+inline constexpr int kLastChronologYear = 9999;
+
 // The year view before its first search: the empty grid and "год - 0 из N".
 std::string SetUpYearView(GridTable& grid, std::int32_t total);
 // The events whose date names `year` (-9999..9999; 0 lists nothing).
@@ -48,10 +53,13 @@ ViewText SearchYear(GridTable& grid, const EventStore& store, const DisplaySetti
 ViewText SearchYear(GridTable& grid, const EventStore& lines, std::int32_t total, const DisplaySettings& settings,
                     int year);
 
+// A keyword search text, trimmed, shorter than this searches nothing.
+inline constexpr std::size_t kMinKeywordLength = 3;
+
 // The keyword search before its first search: the empty grid and ": 0 из N".
 std::string SetUpKeywordSearch(GridTable& grid, std::int32_t total);
 // The events whose text after the date field contains `typedText`, trimmed;
-// fewer than three characters search nothing.
+// fewer than kMinKeywordLength characters search nothing.
 ViewText SearchKeyword(GridTable& grid, const EventStore& store, const DisplaySettings& settings,
                        std::string_view typedText, bool caseSensitive);
 ViewText SearchKeyword(GridTable& grid, const EventStore& lines, std::int32_t total, const DisplaySettings& settings,
