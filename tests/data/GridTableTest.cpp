@@ -155,7 +155,7 @@ TEST(GridSortRules, TwoSortedFilesOfManyRowsComeOutAsRowByRowExchangesLeaveThem)
     for (int file = 0; file < 2; ++file) {
         for (int r = 0; r < 1500; ++r)
             content.emplace_back(std::to_string(file) + "." + std::to_string(r) + ",",
-                                 MakeSortKey(static_cast<std::uint16_t>(1 + r / 5 % 28), static_cast<std::uint16_t>(1 + r / 140), 1961));
+                                 MakeSortKey({static_cast<std::uint16_t>(1 + r / 5 % 28), static_cast<std::uint16_t>(1 + r / 140), 1961}));
     }
     GridTable expected = MakeGrid(content);
     ReferenceQuickSort(expected, 1, 1, static_cast<int>(content.size()));
