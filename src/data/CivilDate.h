@@ -89,6 +89,14 @@ int NthWeekdayInMonth(int year, int month, int n, int weekday);
 // first week of which at least four days lie in the year.
 int WeekNumber(std::chrono::sys_days weekStart, int firstDayNumber);
 
+// The two reckonings of Easter: the Orthodox one (the Julian computus) and the
+// Western one (the Gregorian computus).
+enum class EasterKind { Orthodox, Western };
+
+// The day of Easter of a year 1..9999, as a date of the proleptic Gregorian
+// calendar the program uses (the Orthodox date converted from the Julian one).
+std::chrono::sys_days EasterOf(int year, EasterKind kind);
+
 // Today in the machine's local time zone: the one reading of the clock, behind
 // the calendar's clock seam and the terminal companion's default date.
 CivilDate LocalToday();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "data/CivilDate.h"
 #include "data/Cp1251.h"
@@ -33,10 +34,59 @@ int WeekdayOfAbbrev(std::string_view text)
     return 0;
 }
 
+// "Пасха" in code page 1251 and in UTF-8 (a file may hold either), and "Easter".
+std::optional<DateRule::FromEaster> EasterRuleOf(std::string_view field)
+{
+    // Most fields begin with a digit: three bytes decide before any compare.
+    const unsigned char first = field.empty() ? 0 : static_cast<unsigned char>(field.front());
+    if (first != 'E' && first != 0xCF && first != 0xD0)
+        return std::nullopt;
+    static const std::string kOrthodoxCp1251 = cp1251::Lit("Пасха");
+    static constexpr std::string_view kOrthodoxUtf8 = "Пасха";
+    static constexpr std::string_view kWestern = "Easter";
+    DateRule::FromEaster rule;
+    std::string_view rest;
+    if (field.starts_with(kOrthodoxCp1251)) {
+        rest = field.substr(kOrthodoxCp1251.size());
+    } else if (field.starts_with(kOrthodoxUtf8)) {
+        rest = field.substr(kOrthodoxUtf8.size());
+    } else if (field.starts_with(kWestern)) {
+        rule.kind = EasterKind::Western;
+        rest = field.substr(kWestern.size());
+    } else {
+        return std::nullopt;
+    }
+    if (rest.empty())
+        return rule;
+    // "+N" or "-N", N of one to three decimal digits, at most 400.
+    const int sign = rest.front() == '+' ? 1 : rest.front() == '-' ? -1 : 0;
+    const std::string_view digits = rest.substr(1);
+    if (sign == 0 || digits.empty() || digits.size() > 3)
+        return std::nullopt;
+    int value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value > kMaxEasterOffset)
+        return std::nullopt;
+    rule.offset = sign * value;
+    return rule;
+}
+
 } // namespace
 
 DateRule ParseDateRule(std::string_view field)
 {
+    // A malformed Easter form ("Пасха+x") falls through to the parse below,
+    // which reads it as day 0: a line that matches no day, as it always did.
+    if (const std::optional<DateRule::FromEaster> easter = EasterRuleOf(field)) {
+        DateRule rule;
+        rule.easter = easter;
+        return rule;
+    }
+
     // "." and "/" are the same separator; the view is never copied.
     const auto findSep = [&](std::string_view text) {
         for (std::size_t i = 0; i < text.size(); ++i) {
@@ -90,6 +140,26 @@ DateField EvaluateDateRule(const DateRule& rule, std::uint16_t defaultMonth, std
 DateField ParseDateField(std::string_view field, std::uint16_t defaultMonth, std::uint16_t ruleYear)
 {
     return EvaluateDateRule(ParseDateRule(field), defaultMonth, ruleYear);
+}
+
+MovableFeasts::MovableFeasts(CivilDate chosen) : chosen_(DaysOf(chosen))
+{
+    for (const EasterKind kind : {EasterKind::Orthodox, EasterKind::Western}) {
+        for (int k = 0; k < 3; ++k) {
+            const int year = chosen.Year - 1 + k;
+            if (year >= kMinCivilYear && year <= kMaxCivilYear)
+                easters_[static_cast<int>(kind)][k] = EasterOf(year, kind);
+        }
+    }
+}
+
+bool MovableFeasts::FallsOn(const DateRule::FromEaster& rule) const
+{
+    for (const std::optional<std::chrono::sys_days>& easter : easters_[static_cast<int>(rule.kind)]) {
+        if (easter && *easter + std::chrono::days{rule.offset} == chosen_)
+            return true;
+    }
+    return false;
 }
 
 } // namespace plevo

@@ -87,6 +87,24 @@ void AppendSortKey(std::string& out, const DateField& date)
     out.append(key, end);
 }
 
+void AppendDateLabel(std::string& out, const DateRule::FromEaster& rule)
+{
+    static const std::string kOrthodox = cp1251::Lit("Пасха");
+    out += rule.kind == EasterKind::Orthodox ? std::string_view(kOrthodox) : std::string_view("Easter");
+    if (rule.offset != 0) {
+        out += rule.offset > 0 ? '+' : '-';
+        out += std::to_string(rule.offset > 0 ? rule.offset : -rule.offset);
+    }
+}
+
+void AppendSortKey(std::string& out, const DateRule::FromEaster& rule)
+{
+    // "~" sorts after every digit of a yearless key "a0000MMDD".
+    char key[16] = {'a', '0', '0', '0', '0', '~', rule.kind == EasterKind::Orthodox ? '0' : '1'};
+    char* end = PutNumber(key + 7, static_cast<std::uint64_t>(rule.offset + kMaxEasterOffset), 3);
+    out.append(key, end);
+}
+
 std::string ElapsedYearsText(std::int32_t eventYear, std::int32_t chosenYear)
 {
     if (eventYear == 0)

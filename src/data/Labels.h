@@ -23,6 +23,14 @@ std::string MakeSortKey(const DateField& date);
 // The same key added to the end of `out`.
 void AppendSortKey(std::string& out, const DateField& date);
 
+// The rule of a day counted from Easter, as the keyword search shows it:
+// "Пасха", "Пасха+49", "Easter-2".
+void AppendDateLabel(std::string& out, const DateRule::FromEaster& rule);
+// The key of a day counted from Easter in the keyword search, which has no
+// year to place it in: after every yearless date and before the years before
+// the common era, the Orthodox ones first, each kind in the order of its days.
+void AppendSortKey(std::string& out, const DateRule::FromEaster& rule);
+
 // "***", "сегодня", or the difference with the Russian plural of "year".
 std::string ElapsedYearsText(std::int32_t eventYear, std::int32_t chosenYear);
 

@@ -63,6 +63,21 @@ DayWindow::Offsets DayWindow::FixedDay(int month, int day) const
 
 DayWindow::Offsets DayWindow::DaysOf(const DateRule& rule) const
 {
+    if (rule.easter) {
+        // The Easters whose day, moved by up to 400 days, may land in the
+        // window: those of its years and of the years next to them.
+        Offsets result;
+        const int firstYear = std::max(YearOf(days_.front()) - 1, kMinCivilYear);
+        const int lastYear = std::min(YearOf(days_.back()) + 1, kMaxCivilYear);
+        for (int year = firstYear; year <= lastYear; ++year) {
+            const std::chrono::year_month_day day{EasterOf(year, rule.easter->kind)
+                                                  + std::chrono::days{rule.easter->offset}};
+            const int offset = OffsetOf(YearOf(day), MonthOf(day), DayOf(day));
+            if (offset != kNoDay)
+                result.offset[static_cast<std::size_t>(result.count++)] = static_cast<std::int16_t>(offset);
+        }
+        return result;
+    }
     if (!rule.weekday)
         return FixedDay(rule.month, rule.day);
     // A weekday rule is evaluated in every month of the window: the day

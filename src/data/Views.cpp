@@ -114,6 +114,16 @@ public:
         AppendSortKey(Emptied(columns_.sortKey, row), date);
     }
 
+    // A day counted from Easter without a date to show: its label is the rule.
+    void Write(int row, const DateRule::FromEaster& rule, char marker, std::string_view rest)
+    {
+        AppendDateLabel(Emptied(columns_.date, row), rule);
+        std::string& shown = Emptied(columns_.description, row);
+        SplitDescription(rest, marker, shown, Emptied(columns_.comment, row));
+        Emptied(columns_.marker, row) += marker;
+        AppendSortKey(Emptied(columns_.sortKey, row), rule);
+    }
+
 private:
     // The cell emptied; a text for a cell outside the grid goes to a scratch buffer.
     std::string& Emptied(int col, int row)
@@ -143,7 +153,7 @@ const std::string& Of() // " из "
     return text;
 }
 
-std::vector<std::string> NameDaysOf(const NameDayList& names, CivilDate chosen)
+std::vector<std::string> NameDaysOf(const NameDayList& names, CivilDate chosen, const MovableFeasts& movable)
 {
     const auto day = static_cast<std::uint16_t>(chosen.Day);
     const auto month = static_cast<std::uint16_t>(chosen.Month);
@@ -154,8 +164,15 @@ std::vector<std::string> NameDaysOf(const NameDayList& names, CivilDate chosen)
         const std::size_t space = line.find(' ');
         if (space == std::string_view::npos)
             continue; // an empty date field names no day
-        const DateField date = ParseDateField(line.substr(0, space), month, year);
-        if (date.day != day || date.month != month)
+        const DateRule rule = ParseDateRule(line.substr(0, space));
+        bool listed = false;
+        if (rule.easter) {
+            listed = movable.FallsOn(*rule.easter);
+        } else {
+            const DateField date = EvaluateDateRule(rule, month, year);
+            listed = date.day == day && date.month == month;
+        }
+        if (!listed)
             continue;
         std::string_view rest = line.substr(space);
         for (;;) {
@@ -213,6 +230,8 @@ DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, std::int32_t
     const std::int32_t year = chosen.Year;
     const GridColumns& columns = DayGridColumns();
 
+    const MovableFeasts movable(chosen);
+
     DayViewText result;
     ResetGrid(grid, columns);
     EventRowWriter writer(grid, columns);
@@ -221,11 +240,20 @@ DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, std::int32_t
         if (!MayListOnDay(line, chosen))
             continue;
         const LineParts parts = SplitEventLine(line);
-        DateField date = ParseDateField(parts.dateField, chosenMonth, chosenYear);
-        if (date.month == 0)
-            date.month = chosenMonth;
-        if (date.day != chosenDay || date.month != chosenMonth)
-            continue;
+        const DateRule rule = ParseDateRule(parts.dateField);
+        DateField date;
+        if (rule.easter) {
+            // A day counted from Easter is listed like a yearly event of the chosen day.
+            if (!movable.FallsOn(*rule.easter))
+                continue;
+            date = {chosenDay, chosenMonth, 0};
+        } else {
+            date = EvaluateDateRule(rule, chosenMonth, chosenYear);
+            if (date.month == 0)
+                date.month = chosenMonth;
+            if (date.day != chosenDay || date.month != chosenMonth)
+                continue;
+        }
         // 64 bits: a year written in a file may be any 32-bit number.
         if (!settings.ShowFutureEvent && static_cast<std::int64_t>(year) - date.year < 0)
             continue;
@@ -239,7 +267,7 @@ DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, std::int32_t
 
     result.caption = cp1251::Lit("Дата: ") + FormatDateLabel({chosenDay, chosenMonth, year}) + " - " +
                      std::to_string(result.count) + Of() + std::to_string(total);
-    result.nameDays = NameDaysOf(names, chosen);
+    result.nameDays = NameDaysOf(names, chosen, movable);
     return result;
 }
 
@@ -311,9 +339,12 @@ ViewText SearchKeyword(GridTable& grid, const EventStore& store, std::int32_t to
                                              : ContainsIgnoringCase(parts.rest, key, lower);
             if (!found || !IsCategoryShown(settings, parts.marker()))
                 continue;
-            const DateField date = ParseDateField(parts.dateField, 0, 9999);
+            const DateRule rule = ParseDateRule(parts.dateField);
             const int row = NextRow(grid, result.count);
-            writer.Write(row, date, parts.marker(), parts.rest);
+            if (rule.easter)
+                writer.Write(row, *rule.easter, parts.marker(), parts.rest);
+            else
+                writer.Write(row, EvaluateDateRule(rule, 0, 9999), parts.marker(), parts.rest);
         }
     }
     FinishRefill(grid, columns, result.count);

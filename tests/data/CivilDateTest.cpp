@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
@@ -225,6 +226,67 @@ TEST(WeekNumber, MondayWeeksAgreeWithIso8601OfTheCLibrary)
         const CivilDate d = CivilOf(monday);
         ASSERT_EQ(WeekNumber(monday, 2), std::atoi(text)) << d.Year << "-" << d.Month << "-" << d.Day;
     }
+}
+
+TEST(EasterOf, KnownDates)
+{
+    struct Case {
+        const char* name;
+        int year;
+        EasterKind kind;
+        CivilDate easter;
+    };
+    const Case cases[] = {
+        {"Orthodox 2024", 2024, EasterKind::Orthodox, {2024, 5, 5}},
+        {"Orthodox 2025, shared with the Western", 2025, EasterKind::Orthodox, {2025, 4, 20}},
+        {"Western 2025, shared with the Orthodox", 2025, EasterKind::Western, {2025, 4, 20}},
+        {"Orthodox 2026", 2026, EasterKind::Orthodox, {2026, 4, 12}},
+        {"Orthodox 2027", 2027, EasterKind::Orthodox, {2027, 5, 2}},
+        {"Western 2024", 2024, EasterKind::Western, {2024, 3, 31}},
+        {"Western 2026", 2026, EasterKind::Western, {2026, 4, 5}},
+        {"Western 2285, the earliest day, 22 March", 2285, EasterKind::Western, {2285, 3, 22}},
+        {"Western 2038, the latest day, 25 April", 2038, EasterKind::Western, {2038, 4, 25}},
+    };
+    for (const Case& t : cases)
+        EXPECT_EQ(CivilOf(EasterOf(t.year, t.kind)), t.easter) << t.name;
+}
+
+// Every year 1..9999 has its Easters on Sundays of that year, the Western one
+// between 22 March and 25 April.
+TEST(EasterOf, EveryYearHasASundayInSpring)
+{
+    for (int year = kMinCivilYear; year <= kMaxCivilYear; ++year) {
+        const c::sys_days western = EasterOf(year, EasterKind::Western);
+        const c::sys_days orthodox = EasterOf(year, EasterKind::Orthodox);
+        ASSERT_EQ(WeekdayOf(western), kSunday) << year;
+        ASSERT_EQ(WeekdayOf(orthodox), kSunday) << year;
+        ASSERT_GE(western, DaysOf({year, 3, 22})) << year;
+        ASSERT_LE(western, DaysOf({year, 4, 25})) << year;
+        ASSERT_EQ(CivilOf(orthodox).Year, year) << year;
+    }
+}
+
+// Against Debian's python3-dateutil (dateutil.easter), the years it covers.
+TEST(EasterOf, AgreesWithDateutilFrom1583To4099)
+{
+    const char* script = "/usr/bin/python3 -c '"
+                         "from dateutil.easter import easter, EASTER_ORTHODOX, EASTER_WESTERN\n"
+                         "for y in range(1583, 4100):\n"
+                         "    o, w = easter(y, EASTER_ORTHODOX), easter(y, EASTER_WESTERN)\n"
+                         "    print(y, o.month, o.day, w.month, w.day)' 2>&1";
+    FILE* pipe = popen(script, "r");
+    ASSERT_NE(pipe, nullptr);
+    int compared = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, pipe)) {
+        int year = 0, om = 0, od = 0, wm = 0, wd = 0;
+        ASSERT_EQ(std::sscanf(line, "%d %d %d %d %d", &year, &om, &od, &wm, &wd), 5) << "python3-dateutil: " << line;
+        ASSERT_EQ(CivilOf(EasterOf(year, EasterKind::Orthodox)), (CivilDate{year, om, od})) << year;
+        ASSERT_EQ(CivilOf(EasterOf(year, EasterKind::Western)), (CivilDate{year, wm, wd})) << year;
+        ++compared;
+    }
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(compared, 4099 - 1583 + 1);
 }
 
 } // namespace
