@@ -15,6 +15,7 @@ packages=(
   qt6-translations-l10n             # the standard dialogs in Russian
   libical-dev                       # plevo-query ics writes iCalendar files with libical
   python3-icalendar python3-recurring-ical-events   # the independent reader of the export's test
+  python3-dateutil                                  # the independent Easter dates of the computus test
   dpkg-dev man-db                   # the Debian package: dpkg-shlibdeps for its Depends, man for its checks
   lintian desktop-file-utils appstream   # Debian's checks of the package, its menu entry and metainfo
 )
