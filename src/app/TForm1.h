@@ -87,6 +87,7 @@ private:
     void repaintGrids();
     void stretchGridToPage(TPlevoStringGrid1* grid);
     void takeFocusRule(QWidget* widget);
+    void watchScrollBars(QWidget* widget);
 
     AppPaths paths_;
     DisplaySettings settings_;
