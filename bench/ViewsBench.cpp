@@ -160,7 +160,8 @@ void BM_Load(benchmark::State& state)
     for (auto _ : state) {
         const long before = ResidentBytes();
         EventStore store;
-        LoadEventStore(paths, store);
+        if (!LoadEventStore(paths, store))
+            state.SkipWithError("the generated data could not be loaded");
         residentRatio = static_cast<double>(ResidentBytes() - before) / static_cast<double>(folder.bytes);
         benchmark::DoNotOptimize(store.size());
     }

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include "FileErrorText.h"
 #include "IcsWriter.h"
 #include "data/CalendarExport.h"
 #include "data/EventStore.h"
@@ -22,8 +23,8 @@ std::time_t NewestChange(const AppPaths& paths, bool nameDays)
     std::vector<std::string> files{paths.FileListPath, paths.SettingsPath};
     if (nameDays)
         files.push_back(paths.NamesPath);
-    if (const std::optional<std::vector<std::string>> entries = LoadStrings(paths.FileListPath)) {
-        for (const std::string& entry : *entries)
+    if (std::vector<std::string> entries; LoadStrings(paths.FileListPath, entries)) {
+        for (const std::string& entry : entries)
             files.push_back(ResolveDatesEntry(paths, entry));
     }
     std::time_t newest = 0;
@@ -40,9 +41,9 @@ std::time_t NewestChange(const AppPaths& paths, bool nameDays)
 IcsOutput ExportIcs(const AppPaths& paths, const DisplaySettings& settings, const IcsRequest& request)
 {
     IcsOutput output;
-    const auto note = [&output](const LoadResult& result) {
-        if (!result.ok) {
-            output.notes += "plevo-query: " + result.error + "\n";
+    const auto note = [&output](const FileResult& result) {
+        if (!result.ok()) {
+            output.notes += "plevo-query: " + FileErrorText(result.error()) + "\n";
             output.loadFailed = true;
         }
     };

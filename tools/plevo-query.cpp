@@ -7,20 +7,15 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
+#include "FileErrorText.h"
 #include "data/AppPaths.h"
 #include "data/Cp1251.h"
 #include "data/DateRules.h"
@@ -28,7 +23,6 @@
 #include "data/EventStore.h"
 #include "data/GridTable.h"
 #include "data/Settings.h"
-#include "data/TextFile.h"
 #include "data/Views.h"
 #include "IcsExport.h"
 
@@ -410,151 +404,6 @@ void WriteAll(int fd, std::string_view bytes)
     }
 }
 
-// The line rule of the event loader (ForEachWholeFileLine): CR LF, a lone CR
-// and a lone LF each end a line; a final line break adds no empty line. Lines
-// are short, so where the processor allows it sixteen bytes are looked at in
-// one step and every line break of them is taken from one bit mask.
-template <class OnLine>
-void ForEachLine(std::string_view data, OnLine&& onLine)
-{
-    const char* const base = data.data();
-    const std::size_t size = data.size();
-    std::size_t start = 0; // where the current line begins
-    const auto endLine = [&](std::size_t at) {
-        onLine(std::string_view(base + start, at - start));
-        std::size_t next = at + 1;
-        if (base[at] == '\r' && next < size && base[next] == '\n')
-            ++next;
-        start = next;
-    };
-    std::size_t block = 0;
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; block + 16 <= size; block += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + block));
-        auto breaks = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-        for (;;) {
-            // Drop the breaks already taken: the LF of a CR LF, up to one past the block.
-            const std::size_t taken = start > block ? start - block : 0;
-            breaks &= taken >= 16 ? 0u : ~((1u << taken) - 1u);
-            if (breaks == 0)
-                break;
-            endLine(block + static_cast<std::size_t>(__builtin_ctz(breaks)));
-        }
-    }
-#endif
-    for (std::size_t i = std::max(block, start); i < size; i = std::max(i + 1, start)) {
-        if (base[i] == '\r' || base[i] == '\n')
-            endLine(i);
-    }
-    if (start < size)
-        onLine(std::string_view(base + start, size - start));
-}
-
-// Reads a file in chunks through one small buffer, as grep does, and hands
-// out its lines by the rule of the event loader: CR LF, a lone CR and a lone
-// LF end a line, a final line break adds no empty line, a Ctrl+Z ends the data.
-// False when the file cannot be opened or read (a folder included).
-template <class OnLine>
-bool ForEachFileLine(const std::string& path, std::string& buffer, OnLine&& onLine)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    constexpr std::size_t kChunk = 256 * 1024;
-    std::size_t held = 0; // bytes of an unfinished line at the front of the buffer
-    bool end = false;
-    while (!end) {
-        if (buffer.size() < held + kChunk)
-            buffer.resize(held + kChunk);
-        const ssize_t n = ::read(fd, buffer.data() + held, kChunk);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return false;
-        }
-        std::size_t size = held + static_cast<std::size_t>(n);
-        end = n == 0;
-        if (const void* eof = std::memchr(buffer.data() + held, '\x1A', static_cast<std::size_t>(n))) {
-            size = static_cast<std::size_t>(static_cast<const char*>(eof) - buffer.data());
-            end = true;
-        }
-        const std::string_view data(buffer.data(), size);
-        std::size_t complete = size;
-        if (!end) {
-            // Up to the last line break whose end is known: a CR as the last
-            // byte may still be followed by its LF in the next chunk. The held
-            // bytes hold no break but that one CR at their end, so only the new
-            // bytes are looked at: a line of many chunks is not scanned again
-            // and again.
-            complete = 0;
-            const std::size_t stop = held > 0 ? held - 1 : 0;
-            for (std::size_t i = size; i > stop; --i) {
-                const char c = data[i - 1];
-                if (c == '\n' || (c == '\r' && i < size)) {
-                    complete = c == '\r' && data[i] == '\n' ? i + 1 : i;
-                    break;
-                }
-            }
-        }
-        ForEachLine(data.substr(0, complete), onLine);
-        held = size - complete;
-        if (complete > 0)
-            std::memmove(buffer.data(), buffer.data() + complete, held);
-    }
-    ::close(fd);
-    return true;
-}
-
-// Loads the chosen event files as the program does (same file list, same
-// lines, same order), but keeps only the lines that the asked view may list,
-// and counts all of them: the view then gives the very same answer without a
-// million lines copied first.
-template <class Keep>
-LoadResult LoadEventLines(const AppPaths& paths, Keep&& keep, EventStore& lines, std::int32_t& total)
-{
-    lines.clear();
-    total = 0;
-    std::string error;
-    const std::optional<std::vector<std::string>> entries = LoadStrings(paths.FileListPath, &error);
-    if (!entries)
-        return {false, error};
-    std::string buffer;
-    EventStore fileLines;
-    for (const std::string& entry : *entries) {
-        // A file that fails part way is skipped whole, as the loader skips it.
-        fileLines.clear();
-        std::int32_t fileTotal = 0;
-        const bool read = ForEachFileLine(ResolveDatesEntry(paths, entry), buffer, [&](std::string_view line) {
-            // An event line as the loader takes it: 7 characters or more, not a
-            // comment (";") and not starting with a space.
-            if (line.size() < 7 || line.front() == ';' || line.front() == ' ')
-                return;
-            ++fileTotal;
-            if (keep(line))
-                fileLines.push_back(line);
-        });
-        if (!read)
-            continue;
-        total += fileTotal;
-        if (lines.empty()) {
-            std::swap(lines, fileLines);
-        } else {
-            for (std::size_t i = 0; i < fileLines.size(); ++i)
-                lines.push_back(fileLines[i]);
-        }
-    }
-    return {};
-}
-
 bool WantsColour()
 {
     const char* noColour = std::getenv("NO_COLOR");
@@ -567,13 +416,16 @@ int Run(const Query& query)
     const AppPaths& paths = folder.Paths;
     int status = kExitOk;
     std::string errors;
-    const auto note = [&](const LoadResult& result) {
-        if (!result.ok) {
-            errors += "plevo-query: " + result.error + "\n";
-            status = kExitLoadFailed;
-        }
+    const auto noteText = [&](const std::string& message) {
+        errors += "plevo-query: " + message + "\n";
+        status = kExitLoadFailed;
     };
-    note({folder.Error.empty(), folder.Error});
+    const auto note = [&](const FileResult& result) {
+        if (!result.ok())
+            noteText(FileErrorText(result.error()));
+    };
+    if (!folder.Error.empty())
+        noteText(folder.Error);
     const DisplaySettings settings = ReadSettings(paths.SettingsPath);
     if (query.command == Command::Ics) {
         const IcsOutput ics = ExportIcs(paths, settings, query.ics);
@@ -592,8 +444,8 @@ int Run(const Query& query)
     const GridColumns* layout = &EventGridColumns();
     switch (query.command) {
     case Command::Day: {
-        note(LoadEventLines(
-            paths, [&](std::string_view line) { return MayListOnDay(line, query.day, query.month); }, lines, total));
+        note(LoadEventStore(paths, lines, total,
+                            [&](std::string_view line) { return MayListOnDay(line, query.day, query.month); }));
         reserveRows();
         NameDayList nameList;
         note(LoadNameDays(paths, nameList));
@@ -605,16 +457,16 @@ int Run(const Query& query)
         break;
     }
     case Command::Year:
-        note(LoadEventLines(
-            paths, [&](std::string_view line) { return MayListInYear(line, query.year); }, lines, total));
+        note(LoadEventStore(paths, lines, total,
+                            [&](std::string_view line) { return MayListInYear(line, query.year); }));
         reserveRows();
         caption = SearchYear(grid, lines, total, settings, query.year).caption;
         break;
     case Command::Search: {
         const std::string key = SearchKeyOf(query.text, query.caseSensitive);
-        note(LoadEventLines(
-            paths, [&](std::string_view line) { return MayListForKey(line, key, query.caseSensitive); }, lines,
-            total));
+        note(LoadEventStore(paths, lines, total, [&](std::string_view line) {
+            return MayListForKey(line, key, query.caseSensitive);
+        }));
         reserveRows();
         caption = SearchKeyword(grid, lines, total, settings, query.text, query.caseSensitive).caption;
         break;

@@ -405,16 +405,14 @@ void TForm1::FormCreate()
 
 void TForm1::LoadEventStore()
 {
-    const LoadResult result = plevo::LoadEventStore(paths_, events_);
-    if (!result.ok)
-        platform::ShowError(this, platform::FromUtf8(result.error));
+    if (const FileResult loaded = plevo::LoadEventStore(paths_, events_); !loaded)
+        platform::ShowFileError(this, loaded.error());
 }
 
 void TForm1::LoadNameDays()
 {
-    const LoadResult result = plevo::LoadNameDays(paths_, nameDays_);
-    if (!result.ok)
-        platform::ShowError(this, platform::FromUtf8(result.error));
+    if (const FileResult loaded = plevo::LoadNameDays(paths_, nameDays_); !loaded)
+        platform::ShowFileError(this, loaded.error());
 }
 
 void TForm1::ShowDayEvents()
@@ -510,9 +508,8 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::FormClose()
 {
     // The program ends even when the settings cannot be kept; the user is told why.
-    const WriteResult result = WriteSettings(paths_.SettingsPath, settings_);
-    if (!result.ok)
-        platform::ShowError(this, platform::FromUtf8(result.message));
+    if (const FileResult written = WriteSettings(paths_.SettingsPath, settings_); !written)
+        platform::ShowFileError(this, written.error());
 }
 
 void TForm1::showEvent(QShowEvent* event)

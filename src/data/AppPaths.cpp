@@ -77,9 +77,8 @@ std::string MakeFolders(const std::string& dir)
 std::string SeedFile(const std::string& from, const std::string& to)
 {
     std::string bytes;
-    std::string error;
-    if (!ReadFileBytes(from, bytes, &error))
-        return error;
+    if (const FileResult read = ReadFileBytes(from, bytes); !read)
+        return "Не удалось открыть файл " + from + ": " + Reason(read.error().code);
     const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno == EEXIST ? std::string() : "Не удалось создать файл " + to + ": " + Reason(errno);

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,9 +19,9 @@ WriteFaultHook& FaultHook()
     return hook;
 }
 
-WriteResult Failure(const std::string& path, int err)
+FileResult Failure(const std::string& path, int err)
 {
-    return {false, "Не удалось записать файл " + path + ": " + std::strerror(err)};
+    return FileResult::Failed(FileError::Action::Write, path, err);
 }
 
 std::string FolderOf(const std::string& path)
@@ -81,7 +80,7 @@ void SetWriteFaultHook(WriteFaultHook hook)
     FaultHook() = std::move(hook);
 }
 
-WriteResult WriteFileAtomic(const std::string& path, std::string_view bytes)
+FileResult WriteFileAtomic(const std::string& path, std::string_view bytes)
 {
     const std::string target = FinalTarget(path);
 

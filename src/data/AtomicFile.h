@@ -4,20 +4,14 @@
 #include <string>
 #include <string_view>
 
-namespace plevo {
+#include "data/FileResult.h"
 
-// The outcome of writing a file. On failure `message` names the path and the
-// reason in Russian, ready for the error box.
-struct WriteResult {
-    bool ok = true;
-    std::string message; // UTF-8
-    explicit operator bool() const { return ok; }
-};
+namespace plevo {
 
 // Writes `bytes` to a temporary file in the target's folder, flushes it and
 // renames it over `path`, keeping the permissions of the file it replaces.
 // However it fails, the old file stays whole and no temporary file is left.
-WriteResult WriteFileAtomic(const std::string& path, std::string_view bytes);
+FileResult WriteFileAtomic(const std::string& path, std::string_view bytes);
 
 // A seam for tests: called with the number of bytes written so far before each
 // chunk; returning false makes the write fail there (as a full disk would).

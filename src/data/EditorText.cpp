@@ -3,15 +3,8 @@
 #include "data/Cp1251.h"
 #include "data/TextFile.h"
 
-#include <algorithm>
-
 namespace plevo::text {
 namespace {
-
-bool EndsWithLineBreak(std::string_view bytes)
-{
-    return !bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r');
-}
 
 // The code point that starts at the `index`-th character of valid UTF-8 text,
 // and the number of '\n' before it.
@@ -49,18 +42,7 @@ std::string DecodeForEditor(std::string_view bytes, FileEncoding encoding)
     }
     // CR and LF are single bytes in UTF-8 too, so the file's line rule applies
     // to the decoded text unchanged.
-    std::string lines;
-    lines.reserve(text.size());
-    bool firstLine = true;
-    ForEachWholeFileLine(text, [&](std::string_view line) {
-        if (!firstLine)
-            lines += '\n';
-        lines += line;
-        firstLine = false;
-    });
-    if (EndsWithLineBreak(text))
-        lines += '\n';
-    return lines;
+    return WithLfBreaks(text);
 }
 
 std::optional<std::string> EncodeForFile(std::string_view utf8, FileEncoding encoding, Unencodable* bad)
@@ -80,14 +62,7 @@ std::optional<std::string> EncodeForFile(std::string_view utf8, FileEncoding enc
         break;
     }
     }
-    std::string crlf;
-    crlf.reserve(bytes->size() + std::size_t(std::count(bytes->begin(), bytes->end(), '\n')));
-    for (const char c : *bytes) {
-        if (c == '\n')
-            crlf += '\r';
-        crlf += c;
-    }
-    return crlf;
+    return WithCrLfBreaks(*bytes);
 }
 
 } // namespace plevo::text

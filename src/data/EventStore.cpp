@@ -1,10 +1,8 @@
 #include "data/EventStore.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/mman.h>
+#include <filesystem>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "data/Cp1251.h"
 #include "data/TextFile.h"
@@ -12,11 +10,6 @@
 namespace plevo {
 
 namespace {
-
-bool AcceptEventLine(std::string_view line)
-{
-    return line.size() >= 7 && line.front() != ';' && line.front() != ' ';
-}
 
 bool Exists(const std::string& path)
 {
@@ -31,50 +24,6 @@ std::uintmax_t RegularFileSize(const std::string& path)
         return 0;
     return static_cast<std::uintmax_t>(st.st_size);
 }
-
-// The bytes of an event file, mapped where possible: a large file is then
-// neither copied nor zero-filled before its lines are taken.
-class FileBytes {
-public:
-    explicit FileBytes(const std::string& path)
-    {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-            void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-            if (p != MAP_FAILED) {
-                map_ = p;
-                mapSize_ = static_cast<std::size_t>(st.st_size);
-                ok_ = true;
-            }
-        }
-        ::close(fd);
-        // Empty files, pipes and files that cannot be mapped are read.
-        if (!ok_)
-            ok_ = ReadFileBytes(path, copy_);
-    }
-    ~FileBytes()
-    {
-        if (map_ != nullptr)
-            ::munmap(map_, mapSize_);
-    }
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
-
-    bool ok() const { return ok_; }
-    std::string_view bytes() const
-    {
-        return map_ != nullptr ? std::string_view(static_cast<const char*>(map_), mapSize_) : std::string_view(copy_);
-    }
-
-private:
-    void* map_ = nullptr;
-    std::size_t mapSize_ = 0;
-    std::string copy_;
-    bool ok_ = false;
-};
 
 } // namespace
 
@@ -114,44 +63,60 @@ std::string ResolveDatesEntry(const AppPaths& paths, std::string_view entry)
     return matches == 1 ? folder + found : exact;
 }
 
-LoadResult LoadEventStore(const AppPaths& paths, EventStore& store)
+FileResult LoadEventStore(const AppPaths& paths, EventStore& store, std::int32_t& total, const EventLineFilter& keep)
 {
     store.clear();
-    std::string error;
-    const std::optional<std::vector<std::string>> entries = LoadStrings(paths.FileListPath, &error);
-    if (!entries)
-        return {false, error};
+    total = 0;
+    std::vector<std::string> entries;
+    if (FileResult listed = LoadStrings(paths.FileListPath, entries); !listed)
+        return listed;
 
     std::vector<std::string> files;
-    files.reserve(entries->size());
+    files.reserve(entries.size());
     std::uintmax_t totalBytes = 0;
-    for (const std::string& entry : *entries) {
+    for (const std::string& entry : entries) {
         files.push_back(ResolveDatesEntry(paths, entry));
-        totalBytes += RegularFileSize(files.back());
+        if (!keep)
+            totalBytes += RegularFileSize(files.back());
     }
-    // Event lines run to some 30..60 bytes; a guess on the short side keeps
-    // the offsets from growing more than once or twice.
-    store.reserve(static_cast<std::size_t>(totalBytes / 24), static_cast<std::size_t>(totalBytes));
+    // Every line kept: event lines run to some 30..60 bytes, and a guess on
+    // the short side keeps the offsets from growing more than once or twice.
+    if (!keep)
+        store.reserve(static_cast<std::size_t>(totalBytes / 24), static_cast<std::size_t>(totalBytes));
 
+    std::string buffer;
     for (const std::string& file : files) {
-        const FileBytes bytes(file);
-        if (!bytes.ok())
-            continue;
-        ForEachTextLine(bytes.bytes(), [&](std::string_view line) {
-            if (AcceptEventLine(line))
+        const std::size_t kept = store.size();
+        std::int32_t fileTotal = 0;
+        const FileResult read = ReadTextLines(file, buffer, [&](std::string_view line) {
+            if (!IsEventLine(line))
+                return;
+            ++fileTotal;
+            if (!keep || keep(line))
                 store.push_back(line);
         });
+        if (!read) {
+            // A file that fails part way is skipped whole.
+            store.truncate(kept);
+            continue;
+        }
+        total += fileTotal;
     }
     return {};
 }
 
-LoadResult LoadNameDays(const AppPaths& paths, NameDayList& list)
+FileResult LoadEventStore(const AppPaths& paths, EventStore& store)
+{
+    std::int32_t total = 0;
+    return LoadEventStore(paths, store, total, {});
+}
+
+FileResult LoadNameDays(const AppPaths& paths, NameDayList& list)
 {
     list.clear();
     std::string bytes;
-    std::string error;
-    if (!ReadFileBytes(paths.NamesPath, bytes, &error))
-        return {false, error};
+    if (FileResult read = ReadFileBytes(paths.NamesPath, bytes); !read)
+        return read;
     list.reserve(bytes.size() / 16, bytes.size());
     ForEachWholeFileLine(bytes, [&](std::string_view line) { list.push_back(line); });
     return {};

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "data/AppPaths.h"
+#include "data/FileResult.h"
 
 namespace plevo {
 
@@ -24,6 +26,14 @@ public:
     {
         bytes_.append(line);
         ends_.push_back(bytes_.size());
+    }
+    // Drops the lines from `lines` on.
+    void truncate(std::size_t lines)
+    {
+        if (lines >= ends_.size())
+            return;
+        bytes_.resize(lines == 0 ? 0 : ends_[lines - 1]);
+        ends_.resize(lines);
     }
     void clear()
     {
@@ -47,19 +57,32 @@ using NameDayList = LineList;
 // The number of loaded event lines, the total every view's caption shows.
 inline std::int32_t TotalEventCount(const EventStore& store) { return static_cast<std::int32_t>(store.size()); }
 
-// Outcome of a load. When the file list or the name-day file cannot be read,
-// `error` names the path and the reason (UTF-8, Russian) and the list is empty.
-struct LoadResult {
-    bool ok = true;
-    std::string error;
-};
+// A line that is loaded as an event line: at least 7 characters, and not a
+// comment (";") or an indented line (a space first). A line that begins with
+// a tab or another control character is loaded.
+inline constexpr std::size_t kMinEventLineLength = 7;
+inline bool IsEventLine(std::string_view line)
+{
+    return line.size() >= kMinEventLineLength && line.front() != ';' && line.front() != ' ';
+}
 
-// The accepted lines (7 characters or more, not starting with ";" or a space)
-// of every file of the file list, in its order. Unopenable entries are skipped.
-LoadResult LoadEventStore(const AppPaths& paths, EventStore& store);
+// Decides which loaded event lines a reader keeps (see MayListOnDay and its
+// kin in Views.h); an empty one keeps every line.
+using EventLineFilter = std::function<bool(std::string_view line)>;
+
+// Replaces `store` with the event lines of every file of the file list, in
+// its order, file after file, a file named twice loaded twice. An entry that
+// names no readable file is skipped, and so is a file whose reading fails
+// part way. Only the lines `keep` accepts are stored, but all are counted in
+// `total`, the total every view's caption shows. Fails only when the file list
+// cannot be read; `store` is then empty and `total` 0.
+FileResult LoadEventStore(const AppPaths& paths, EventStore& store, std::int32_t& total,
+                          const EventLineFilter& keep);
+// Every event line; TotalEventCount(store) is the total.
+FileResult LoadEventStore(const AppPaths& paths, EventStore& store);
 
 // Every line of the name-day file, unfiltered.
-LoadResult LoadNameDays(const AppPaths& paths, NameDayList& list);
+FileResult LoadNameDays(const AppPaths& paths, NameDayList& list);
 
 // The file a file-list entry names inside the dates folder: "\" read as "/",
 // and where the exact name is missing, the one file whose name matches it

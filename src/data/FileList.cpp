@@ -60,13 +60,14 @@ std::vector<std::string> ListEventFiles(const std::string& datesDir)
     return names;
 }
 
-std::optional<std::vector<std::string>> ReadFileList(const std::string& fileListPath, std::string* error)
+FileResult ReadFileList(const std::string& fileListPath, std::vector<std::string>& lines)
 {
+    lines.clear();
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(std::filesystem::path(fileListPath), ec);
     if (status.type() == std::filesystem::file_type::not_found)
-        return std::vector<std::string>{};
-    return LoadStrings(fileListPath, error);
+        return {};
+    return LoadStrings(fileListPath, lines);
 }
 
 std::vector<FileChoice> MatchFileList(const std::vector<std::string>& names, const std::vector<std::string>& listLines)
@@ -97,7 +98,7 @@ std::string FileListBytes(const std::vector<FileChoice>& files)
     return JoinLinesCrLf(chosen);
 }
 
-WriteResult WriteFileList(const std::string& fileListPath, const std::vector<FileChoice>& files)
+FileResult WriteFileList(const std::string& fileListPath, const std::vector<FileChoice>& files)
 {
     return WriteFileAtomic(fileListPath, FileListBytes(files));
 }

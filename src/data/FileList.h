@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +28,8 @@ std::vector<std::string> ListEventFiles(const std::string& datesDir);
 
 // The lines of the file list. A file list that does not exist yet reads as
 // empty, so that the user can still make the first choice; one that exists but
-// cannot be read gives nothing and a Russian message in `error`.
-std::optional<std::vector<std::string>> ReadFileList(const std::string& fileListPath, std::string* error = nullptr);
+// cannot be read fails.
+FileResult ReadFileList(const std::string& fileListPath, std::vector<std::string>& lines);
 
 // The folder's names in their order, each chosen when a line of the file list
 // equals it without regard to case. Lines naming no file change nothing.
@@ -40,6 +39,6 @@ std::vector<FileChoice> MatchFileList(const std::vector<std::string>& names, con
 std::string FileListBytes(const std::vector<FileChoice>& files);
 
 // Replaces the file list with the chosen names; a failure leaves the old one whole.
-WriteResult WriteFileList(const std::string& fileListPath, const std::vector<FileChoice>& files);
+FileResult WriteFileList(const std::string& fileListPath, const std::vector<FileChoice>& files);
 
 } // namespace plevo

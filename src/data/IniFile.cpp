@@ -93,15 +93,17 @@ IniFile::IniFile(std::string_view bytes)
     ForEachWholeFileLine(bytes, [&](std::string_view line) { lines_.emplace_back(line); });
 }
 
-std::optional<IniFile> IniFile::Load(const std::string& path, std::string* error)
+FileResult IniFile::Load(const std::string& path, IniFile& ini)
 {
+    ini = IniFile();
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 && errno == ENOENT)
-        return IniFile();
+        return {};
     std::string bytes;
-    if (!ReadFileBytes(path, bytes, error))
-        return std::nullopt;
-    return IniFile(bytes);
+    if (FileResult read = ReadFileBytes(path, bytes); !read)
+        return read;
+    ini = IniFile(bytes);
+    return {};
 }
 
 std::optional<std::string> IniFile::ReadString(std::string_view section, std::string_view key) const
@@ -178,7 +180,7 @@ std::string IniFile::ToBytes() const
     return JoinLinesCrLf(lines_);
 }
 
-WriteResult IniFile::Save(const std::string& path) const
+FileResult IniFile::Save(const std::string& path) const
 {
     return WriteFileAtomic(path, ToBytes());
 }

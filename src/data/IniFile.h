@@ -19,10 +19,10 @@ public:
     IniFile() = default;
     explicit IniFile(std::string_view bytes);
 
-    // A missing file gives an empty profile; nothing when the file exists but
-    // cannot be read (a folder in its place, an I/O error); `error` then names
-    // the path and the reason.
-    static std::optional<IniFile> Load(const std::string& path, std::string* error = nullptr);
+    // Reads the profile at `path` into `ini`. A missing file gives an empty
+    // profile; a file that exists but cannot be read (a folder in its place,
+    // an I/O error) fails and leaves `ini` empty.
+    static FileResult Load(const std::string& path, IniFile& ini);
 
     std::optional<std::string> ReadString(std::string_view section, std::string_view key) const;
     // Decimal, or hexadecimal after "0x"/"0X" when the value is longer than
@@ -38,7 +38,7 @@ public:
 
     const std::vector<std::string>& Lines() const { return lines_; }
     std::string ToBytes() const;
-    WriteResult Save(const std::string& path) const;
+    FileResult Save(const std::string& path) const;
 
 private:
     std::vector<std::string> lines_;

@@ -23,7 +23,9 @@ std::array<BgrColor, kCategoryCount> DisplaySettings::DefaultColors()
 DisplaySettings ReadSettings(const std::string& settingsPath)
 {
     // A file that cannot be read is as good as a missing one: the defaults.
-    return SettingsFromIni(IniFile::Load(settingsPath).value_or(IniFile()));
+    IniFile ini;
+    (void)IniFile::Load(settingsPath, ini);
+    return SettingsFromIni(ini);
 }
 
 DisplaySettings SettingsFromIni(const IniFile& ini)
@@ -40,16 +42,15 @@ DisplaySettings SettingsFromIni(const IniFile& ini)
     return s;
 }
 
-WriteResult WriteSettings(const std::string& settingsPath, const DisplaySettings& settings)
+FileResult WriteSettings(const std::string& settingsPath, const DisplaySettings& settings)
 {
     // Everything else in the file is kept, so a file that exists but cannot be
     // read is not replaced by one holding only our sixteen keys.
-    std::string error;
-    std::optional<IniFile> ini = IniFile::Load(settingsPath, &error);
-    if (!ini)
-        return {false, error};
-    SettingsToIni(*ini, settings);
-    return ini->Save(settingsPath);
+    IniFile ini;
+    if (FileResult read = IniFile::Load(settingsPath, ini); !read)
+        return read;
+    SettingsToIni(ini, settings);
+    return ini.Save(settingsPath);
 }
 
 void SettingsToIni(IniFile& ini, const DisplaySettings& settings)

@@ -31,7 +31,7 @@ struct DisplaySettings {
 DisplaySettings ReadSettings(const std::string& settingsPath);
 
 // Writes all sixteen values, keeping every other section, key and comment.
-WriteResult WriteSettings(const std::string& settingsPath, const DisplaySettings& settings);
+FileResult WriteSettings(const std::string& settingsPath, const DisplaySettings& settings);
 
 // The sixteen values of a profile already in memory, and their writing into it.
 DisplaySettings SettingsFromIni(const IniFile& ini);

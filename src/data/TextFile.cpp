@@ -10,76 +10,80 @@ namespace plevo {
 
 namespace {
 
-std::string OpenError(const std::string& path, int err)
+FileResult ReadFailure(const std::string& path, int err)
 {
-    return "Не удалось открыть файл " + path + ": " + std::strerror(err);
+    return FileResult::Failed(FileError::Action::Read, path, err);
+}
+
+// An open file descriptor, closed however the reading ends.
+class ReadFd {
+public:
+    explicit ReadFd(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~ReadFd()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ReadFd(const ReadFd&) = delete;
+    ReadFd& operator=(const ReadFd&) = delete;
+
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Opens `path` for reading; a folder is refused as a file that cannot be
+// opened. `st` receives the file's status.
+FileResult OpenForReading(const std::string& path, const ReadFd& fd, struct stat& st)
+{
+    if (fd.get() < 0)
+        return ReadFailure(path, errno);
+    if (::fstat(fd.get(), &st) != 0)
+        return ReadFailure(path, errno);
+    if (S_ISDIR(st.st_mode))
+        return ReadFailure(path, EISDIR);
+    return {};
+}
+
+// One read(2), retried when a signal interrupts it.
+ssize_t ReadSome(int fd, char* into, std::size_t size)
+{
+    for (;;) {
+        const ssize_t n = ::read(fd, into, size);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
 }
 
 } // namespace
 
-bool ReadFileBytes(const std::string& path, std::string& out, std::string* error)
+std::string WithLfBreaks(std::string_view text)
 {
-    out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (error)
-            *error = OpenError(path, errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        if (error)
-            *error = OpenError(path, err);
-        return false;
-    }
-    // One read of the whole file where its size is known; pipes and special
-    // files are read to their end in growing chunks.
-    // One byte more than the size, so that the end shows without growing.
-    const std::size_t size = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
-    out.resize(size > 0 ? size + 1 : 65536);
-    std::size_t got = 0;
-    for (;;) {
-        if (got == out.size())
-            out.resize(out.size() * 2 + 65536);
-        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int err = errno;
-            ::close(fd);
-            out.clear();
-            if (error)
-                *error = OpenError(path, err);
-            return false;
-        }
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    out.resize(got);
-    return true;
+    std::string out;
+    out.reserve(text.size());
+    bool first = true;
+    ForEachWholeFileLine(text, [&](std::string_view line) {
+        if (!first)
+            out += '\n';
+        out += line;
+        first = false;
+    });
+    if (!text.empty() && IsLineBreak(text.back()))
+        out += '\n';
+    return out;
 }
 
-bool ReadTextLines(const std::string& path, const std::function<void(std::string_view)>& onLine)
+std::string WithCrLfBreaks(std::string_view lfText)
 {
-    std::string bytes;
-    if (!ReadFileBytes(path, bytes))
-        return false;
-    ForEachTextLine(bytes, onLine);
-    return true;
-}
-
-std::optional<std::vector<std::string>> LoadStrings(const std::string& path, std::string* error)
-{
-    std::string bytes;
-    if (!ReadFileBytes(path, bytes, error))
-        return std::nullopt;
-    std::vector<std::string> lines;
-    ForEachWholeFileLine(bytes, [&](std::string_view line) { lines.emplace_back(line); });
-    return lines;
+    std::string out;
+    out.reserve(lfText.size() + lfText.size() / 16);
+    for (const char c : lfText) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
 }
 
 std::string JoinLinesCrLf(const std::vector<std::string>& lines)
@@ -94,6 +98,95 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines)
         out += "\r\n";
     }
     return out;
+}
+
+FileResult ReadTextRuns(const std::string& path, std::string& buffer,
+                        const std::function<void(std::string_view run)>& onRun, std::size_t chunk)
+{
+    const ReadFd fd(path);
+    struct stat st {};
+    if (FileResult opened = OpenForReading(path, fd, st); !opened)
+        return opened;
+    chunk = std::max<std::size_t>(chunk, 1);
+    std::size_t held = 0; // bytes of an unfinished line at the front of the buffer
+    bool end = false;
+    while (!end) {
+        if (buffer.size() < held + chunk)
+            buffer.resize(held + chunk);
+        const ssize_t n = ReadSome(fd.get(), buffer.data() + held, chunk);
+        if (n < 0)
+            return ReadFailure(path, errno);
+        std::size_t size = held + static_cast<std::size_t>(n);
+        end = n == 0;
+        if (const void* eof = std::memchr(buffer.data() + held, kEndOfData, static_cast<std::size_t>(n))) {
+            size = static_cast<std::size_t>(static_cast<const char*>(eof) - buffer.data());
+            end = true;
+        }
+        const std::string_view data(buffer.data(), size);
+        std::size_t complete = size;
+        if (!end) {
+            // Up to the last line break whose end is known: a CR as the last
+            // byte may still be followed by its LF in the next chunk. The held
+            // bytes hold no break but that one CR at their end, so only the new
+            // bytes are looked at: a line of many chunks is not scanned again
+            // and again.
+            complete = 0;
+            const std::size_t stop = held > 0 ? held - 1 : 0;
+            for (std::size_t i = size; i > stop; --i) {
+                const char c = data[i - 1];
+                if (c == '\n' || (c == '\r' && i < size)) {
+                    complete = c == '\r' && data[i] == '\n' ? i + 1 : i;
+                    break;
+                }
+            }
+        }
+        if (complete > 0)
+            onRun(data.substr(0, complete));
+        held = size - complete;
+        if (complete > 0)
+            std::memmove(buffer.data(), buffer.data() + complete, held);
+    }
+    return {};
+}
+
+FileResult ReadFileBytes(const std::string& path, std::string& out)
+{
+    out.clear();
+    const ReadFd fd(path);
+    struct stat st {};
+    if (FileResult opened = OpenForReading(path, fd, st); !opened)
+        return opened;
+    // One read of the whole file where its size is known, with one byte more
+    // so that the end shows without growing; pipes and special files are read
+    // to their end in growing chunks.
+    const std::size_t size = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+    out.resize(size > 0 ? size + 1 : 65536);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == out.size())
+            out.resize(out.size() * 2 + 65536);
+        const ssize_t n = ReadSome(fd.get(), out.data() + got, out.size() - got);
+        if (n < 0) {
+            const int err = errno;
+            out.clear();
+            return ReadFailure(path, err);
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    out.resize(got);
+    return {};
+}
+
+FileResult LoadStrings(const std::string& path, std::vector<std::string>& lines)
+{
+    lines.clear();
+    std::string bytes;
+    if (FileResult read = ReadFileBytes(path, bytes); !read)
+        return read;
+    ForEachWholeFileLine(bytes, [&](std::string_view line) { lines.emplace_back(line); });
+    return {};
 }
 
 } // namespace plevo

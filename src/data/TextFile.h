@@ -1,60 +1,122 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "data/AtomicFile.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "data/FileResult.h"
 
 namespace plevo {
 
-// Reads a text file line by line: a CR, optionally followed by LF, ends a line;
-// a lone LF ends one too; a Ctrl+Z (26) ends the data. Nothing when the file
-// cannot be opened (missing, a folder, unreadable). `onLine` gets each line's bytes.
-bool ReadTextLines(const std::string& path, const std::function<void(std::string_view)>& onLine);
+// The line-break rules of every text file the program reads, in one place:
+// CR LF, a lone CR and a lone LF each end a line (so LF CR is two breaks), and
+// a final line break adds no empty line. In event files a Ctrl+Z ends the
+// data: nothing after it is read.
+inline constexpr char kEndOfData = '\x1A';
 
-// Loads a whole text file into lines: CR LF, a lone CR and a lone LF each end a
-// line, and a final line break adds no empty entry. Nothing when it cannot be
-// read; `error` then receives a Russian message naming the path and the reason.
-std::optional<std::vector<std::string>> LoadStrings(const std::string& path, std::string* error = nullptr);
+inline bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
-// Joins lines with CR LF after each one, as the data files are written.
-std::string JoinLinesCrLf(const std::vector<std::string>& lines);
-
-// Reads a whole regular file into `out` (its old content replaced, its
-// capacity reused). False when it cannot be read; `error` then receives a
-// Russian message naming the path and the reason.
-bool ReadFileBytes(const std::string& path, std::string& out, std::string* error = nullptr);
-
-// The line rule of LoadStrings over bytes in memory: CR LF, a lone CR and a
-// lone LF each end a line; a final line break adds no empty entry.
+// Hands `onLine` every line of `data` by the rules above (Ctrl+Z is a plain
+// byte here). Lines are short, so where the processor allows it sixteen bytes
+// are looked at in one step and every line break among them is taken from one
+// bit mask.
 template <class OnLine>
 void ForEachWholeFileLine(std::string_view data, OnLine&& onLine)
 {
-    std::size_t start = 0;
+    const char* const base = data.data();
     const std::size_t size = data.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        const char c = data[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        onLine(data.substr(start, i - start));
-        if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+    std::size_t start = 0; // where the current line begins
+    const auto endLine = [&](std::size_t at) {
+        onLine(std::string_view(base + start, at - start));
+        std::size_t next = at + 1;
+        if (base[at] == '\r' && next < size && base[next] == '\n')
+            ++next;
+        start = next;
+    };
+    std::size_t block = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; block + 16 <= size; block += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + block));
+        auto breaks = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+        for (;;) {
+            // Drop the breaks already taken: the LF of a CR LF, up to one past the block.
+            const std::size_t taken = start > block ? start - block : 0;
+            breaks &= taken >= 16 ? 0u : ~((1u << taken) - 1u);
+            if (breaks == 0)
+                break;
+            endLine(block + static_cast<std::size_t>(__builtin_ctz(breaks)));
+        }
+    }
+#endif
+    for (std::size_t i = std::max(block, start); i < size; i = std::max(i + 1, start)) {
+        if (IsLineBreak(base[i]))
+            endLine(i);
     }
     if (start < size)
-        onLine(data.substr(start));
+        onLine(std::string_view(base + start, size - start));
 }
 
-// The line rule of ReadTextLines over bytes in memory: the same line ends, and
-// a Ctrl+Z ends the data.
+// The data of an event file: everything before its first Ctrl+Z.
+inline std::string_view BeforeEndOfData(std::string_view data)
+{
+    return data.substr(0, data.find(kEndOfData));
+}
+
+// The lines of an event file's bytes: the rules above, up to the Ctrl+Z.
 template <class OnLine>
 void ForEachTextLine(std::string_view data, OnLine&& onLine)
 {
-    const std::size_t eof = data.find('\x1A');
-    ForEachWholeFileLine(eof == std::string_view::npos ? data : data.substr(0, eof), onLine);
+    ForEachWholeFileLine(BeforeEndOfData(data), onLine);
 }
+
+// The text with every line break as one LF, as a text control holds it; a
+// final break stays.
+std::string WithLfBreaks(std::string_view text);
+// Text whose lines end in LF, with CR LF after each line instead, as the data
+// files are written.
+std::string WithCrLfBreaks(std::string_view lfText);
+// Joins lines with CR LF after each one.
+std::string JoinLinesCrLf(const std::vector<std::string>& lines);
+
+// The read size of ReadTextLines: large enough that a read costs little per
+// byte, small enough to stay in the processor's cache.
+inline constexpr std::size_t kReadChunk = 256 * 1024;
+
+// Reads a text file in chunks of `chunk` bytes through `buffer` (reused from
+// call to call) and hands `onRun`, in order, runs of whole lines: every run
+// ends just after a line break, the last one at the end of the data (the end
+// of the file or its first Ctrl+Z). A line longer than a chunk is carried over
+// whole. The lines of the runs are those of the file's data by the rules
+// above. Fails when the file cannot be opened or read, a folder included;
+// runs already handed out stay handed out.
+FileResult ReadTextRuns(const std::string& path, std::string& buffer,
+                        const std::function<void(std::string_view run)>& onRun, std::size_t chunk = kReadChunk);
+
+// ReadTextRuns split into lines.
+template <class OnLine>
+FileResult ReadTextLines(const std::string& path, std::string& buffer, OnLine&& onLine,
+                         std::size_t chunk = kReadChunk)
+{
+    return ReadTextRuns(
+        path, buffer, [&onLine](std::string_view run) { ForEachWholeFileLine(run, onLine); }, chunk);
+}
+
+// Reads a whole file into `out` (its old content replaced, its capacity
+// reused; empty on failure).
+FileResult ReadFileBytes(const std::string& path, std::string& out);
+
+// Loads a whole text file into `lines`, one entry per line by the rules
+// above (a Ctrl+Z is kept as a byte); empty on failure.
+FileResult LoadStrings(const std::string& path, std::vector<std::string>& lines);
 
 } // namespace plevo

@@ -260,13 +260,12 @@ void TPropertyDlg::copyBack(DisplaySettings& settings) const
 bool TPropertyDlg::FillFileCheckList(const AppPaths& paths)
 {
     files_->clear();
-    std::string error;
-    const auto listed = ReadFileList(paths.FileListPath, &error);
-    if (!listed) {
-        platform::ShowError(parentWidget(), platform::FromUtf8(error));
+    std::vector<std::string> listed;
+    if (const FileResult read = ReadFileList(paths.FileListPath, listed); !read) {
+        platform::ShowFileError(parentWidget(), read.error());
         return false;
     }
-    for (const FileChoice& file : MatchFileList(ListEventFiles(paths.DatesDir), *listed)) {
+    for (const FileChoice& file : MatchFileList(ListEventFiles(paths.DatesDir), listed)) {
         auto* item = new QListWidgetItem(DisplayName(file.name), files_);
         // A name longer than its column is cut short with an ellipsis; the
         // hint shows it whole.
@@ -280,7 +279,7 @@ bool TPropertyDlg::FillFileCheckList(const AppPaths& paths)
     return true;
 }
 
-WriteResult TPropertyDlg::SaveFileList(const AppPaths& paths) const
+FileResult TPropertyDlg::SaveFileList(const AppPaths& paths) const
 {
     std::vector<FileChoice> chosen;
     for (int i = 0; i < files_->count(); ++i) {
@@ -304,8 +303,8 @@ TPropertyDlg::Outcome TPropertyDlg::Run(DisplaySettings& settings, const AppPath
         return Outcome::Cancelled;
 
     copyBack(settings);
-    if (const WriteResult written = SaveFileList(paths); !written) {
-        platform::ShowError(parentWidget(), platform::FromUtf8(written.message));
+    if (const FileResult written = SaveFileList(paths); !written) {
+        platform::ShowFileError(parentWidget(), written.error());
         return Outcome::AcceptedFileListUnwritten;
     }
     return Outcome::Accepted;

@@ -68,7 +68,7 @@ private:
     void copyIn(const DisplaySettings& settings);
     void copyBack(DisplaySettings& settings) const;
     bool FillFileCheckList(const AppPaths& paths);
-    WriteResult SaveFileList(const AppPaths& paths) const;
+    FileResult SaveFileList(const AppPaths& paths) const;
     void PanelClick(int row);
     void paintPanel(int row, BgrColor color);
     std::optional<BgrColor> runColorPicker(BgrColor current);

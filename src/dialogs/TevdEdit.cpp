@@ -431,9 +431,8 @@ void TevdEdit::Button1Click()
     if (path.isEmpty())
         return;
     std::string bytes;
-    std::string error;
-    if (!ReadFileBytes(PathBytes(path), bytes, &error)) {
-        platform::ShowError(this, platform::FromUtf8(error));
+    if (const FileResult read = ReadFileBytes(PathBytes(path), bytes); !read) {
+        platform::ShowFileError(this, read.error());
         return;
     }
     RichEdit1->SetText(platform::FromUtf8(text::DecodeForEditor(bytes, kFileEncoding)));
@@ -492,9 +491,8 @@ bool TevdEdit::WriteTo(const QString& path)
                                            QStringLiteral("%1").arg(uint(bad.character), 4, 16, QLatin1Char('0')).toUpper()));
         return false;
     }
-    const WriteResult result = WriteFileAtomic(PathBytes(path), *bytes);
-    if (!result) {
-        platform::ShowError(this, platform::FromUtf8(result.message));
+    if (const FileResult written = WriteFileAtomic(PathBytes(path), *bytes); !written) {
+        platform::ShowFileError(this, written.error());
         return false;
     }
     return true;

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cstring>
 #include <utility>
+
+#include "data/FileResult.h"
 
 namespace plevo::platform {
 namespace {
@@ -80,6 +83,18 @@ BoxAnswer ShowBox(QWidget* parent, const BoxRequest& request)
     if (const BoxHandler& handler = CurrentHandler())
         return handler(request);
     return ShowRealBox(parent, request);
+}
+
+QString FileErrorText(const FileError& error)
+{
+    const QString text = error.action == FileError::Action::Write ? QStringLiteral("Не удалось записать файл %1: %2")
+                                                                  : QStringLiteral("Не удалось открыть файл %1: %2");
+    return text.arg(QString::fromStdString(error.path), QString::fromUtf8(std::strerror(error.code)));
+}
+
+void ShowFileError(QWidget* parent, const FileError& error)
+{
+    ShowError(parent, FileErrorText(error));
 }
 
 void ShowError(QWidget* parent, const QString& text)

@@ -5,6 +5,10 @@
 
 class QWidget;
 
+namespace plevo {
+struct FileError;
+}
+
 namespace plevo::platform {
 
 // The message boxes the program shows, behind one seam: a test installs a
@@ -30,6 +34,11 @@ BoxAnswer ShowBox(QWidget* parent, const BoxRequest& request);
 
 // The platform's error box: a critical icon, OK, a Russian text naming what failed.
 void ShowError(QWidget* parent, const QString& text);
+
+// The Russian text of a failed file operation, naming the path and the reason.
+QString FileErrorText(const FileError& error);
+// The error box for a failed file operation.
+void ShowFileError(QWidget* parent, const FileError& error);
 
 // A confirmation box with a question mark and Yes, No, Cancel.
 BoxAnswer AskYesNoCancel(QWidget* parent, const QString& title, const QString& text);

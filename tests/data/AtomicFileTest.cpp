@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -37,7 +38,7 @@ TEST(WriteFileAtomic, NewFileGetsTheUsualMode)
 {
     DataTempDir dir;
     const mode_t mask = ::umask(022);
-    const WriteResult r = WriteFileAtomic(dir / "new.ini", "x");
+    const FileResult r = WriteFileAtomic(dir / "new.ini", "x");
     ::umask(mask);
     ASSERT_TRUE(r);
     EXPECT_EQ(ModeOf(dir / "new.ini"), 0644u);
@@ -57,20 +58,20 @@ TEST(WriteFileAtomic, FailureNamesPathAndReasonAndLeavesNothingBehind)
 {
     DataTempDir dir;
     std::filesystem::create_directory(dir / "folder");
-    WriteResult r = WriteFileAtomic(dir / "folder", "x");
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find("Не удалось записать файл " + (dir / "folder") + ": "), std::string::npos) << r.message;
-    EXPECT_GT(r.message.size(), ("Не удалось записать файл " + (dir / "folder") + ": ").size());
+    FileResult r = WriteFileAtomic(dir / "folder", "x");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), (FileError{FileError::Action::Write, dir / "folder", EISDIR}));
 
     r = WriteFileAtomic(dir / "missing/x.ini", "x");
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find(dir / "missing/x.ini"), std::string::npos);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), (FileError{FileError::Action::Write, dir / "missing/x.ini", ENOENT}));
 
     const std::string path = dir.Write("keep.evd", "old bytes");
     SetWriteFaultHook([](std::size_t) { return false; });
     r = WriteFileAtomic(path, "new");
     SetWriteFaultHook(nullptr);
-    EXPECT_FALSE(r.ok);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().code, ENOSPC);
     EXPECT_EQ(DataTempDir::Read(path), "old bytes");
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Dir()))

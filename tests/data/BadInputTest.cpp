@@ -52,7 +52,7 @@ TEST(BadInput, GarbageLinesAreHandled)
     dir.Write("evdfile.ini", "bad.evd\r\n");
     const AppPaths paths = AppPaths::FromAppDir(dir.Dir());
     EventStore store;
-    ASSERT_TRUE(LoadEventStore(paths, store).ok);
+    ASSERT_TRUE(LoadEventStore(paths, store).ok());
     ASSERT_GE(store.size(), 4u);
 
     bool sawLong = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "DataTempDir.h"
@@ -37,7 +38,7 @@ TEST_F(EventStoreTest, FilterKeepsLinesOfSevenOrMoreNotStartingWithSemicolonOrSp
                                  tab + "\r\n" + Lit("9/5 !День Победы\r\n"));
     dir.Write("evdfile.ini", "a.evd\r\n");
     EventStore store;
-    ASSERT_TRUE(LoadEventStore(paths, store).ok);
+    ASSERT_TRUE(LoadEventStore(paths, store).ok());
     EXPECT_EQ(Lines(store), (std::vector<std::string>{"1/1 !xy", tab, Lit("9/5 !День Победы")}));
     EXPECT_EQ(TotalEventCount(store), 3);
 }
@@ -49,9 +50,50 @@ TEST_F(EventStoreTest, FilesLoadInListOrderAndDuplicatesCountTwice)
     dir.Write("evdfile.ini", "two.evd\r\none.evd\r\n\r\nmissing.evd\r\none.evd");
     EventStore store;
     store.push_back("stale line from an earlier load");
-    ASSERT_TRUE(LoadEventStore(paths, store).ok);
+    ASSERT_TRUE(LoadEventStore(paths, store).ok());
     EXPECT_EQ(Lines(store), (std::vector<std::string>{"2/2 !second", "2/2 !third", "1/1 !first", "1/1 !first"}));
     EXPECT_EQ(TotalEventCount(store), 4);
+}
+
+// A reader that needs only some lines (plevo-query's views) keeps just those,
+// in the same order, and still counts every event line for the captions.
+TEST_F(EventStoreTest, AFilterKeepsSomeLinesAndTheTotalCountsThemAll)
+{
+    dir.Write("dates/a.evd", "1/1 !keep one\r\n;1/1 !comment\r\n2/2 !drop\r\n1/1 !x\r\n1/1 !keep two\n");
+    dir.Write("dates/b.evd", "3/3 !drop\r1/1 !keep three\r\n");
+    dir.Write("evdfile.ini", "a.evd\r\nmissing.evd\r\nb.evd\r\na.evd\r\n");
+    EventStore store;
+    store.push_back("stale");
+    std::int32_t total = -1;
+    ASSERT_TRUE(LoadEventStore(paths, store, total, [](std::string_view line) { return line.find("keep") != line.npos; })
+                    .ok());
+    EXPECT_EQ(Lines(store), (std::vector<std::string>{"1/1 !keep one", "1/1 !keep two", "1/1 !keep three",
+                                                      "1/1 !keep one", "1/1 !keep two"}));
+    EXPECT_EQ(total, 8);
+
+    EventStore all;
+    ASSERT_TRUE(LoadEventStore(paths, all).ok());
+    EXPECT_EQ(TotalEventCount(all), total);
+
+    std::filesystem::remove(paths.FileListPath);
+    EXPECT_FALSE(LoadEventStore(paths, store, total, [](std::string_view) { return true; }).ok());
+    EXPECT_TRUE(store.empty());
+    EXPECT_EQ(total, 0);
+}
+
+TEST(LineListTest, TruncateDropsTheLastLinesOnly)
+{
+    LineList list;
+    for (const char* line : {"one", "", "three", "four"})
+        list.push_back(line);
+    list.truncate(5);
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"one", "", "three", "four"}));
+    list.truncate(2);
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"one", ""}));
+    list.push_back("again");
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"one", "", "again"}));
+    list.truncate(0);
+    EXPECT_TRUE(list.empty());
 }
 
 TEST_F(EventStoreTest, NamesResolvedLikeOnACaseBlindFileSystem)
@@ -70,7 +112,7 @@ TEST_F(EventStoreTest, NamesResolvedLikeOnACaseBlindFileSystem)
                              "holidays.evd \r\n" // names are not trimmed
                              + Lit("ПРАЗДНИКИ.evd\r\n"));
     EventStore store;
-    ASSERT_TRUE(LoadEventStore(paths, store).ok);
+    ASSERT_TRUE(LoadEventStore(paths, store).ok());
     EXPECT_EQ(Lines(store), (std::vector<std::string>{"1/1 !holiday", "7/1 +church", "1/1 !twin lower",
                                                       Lit("1/1 !праздник")}));
     EXPECT_EQ(ResolveDatesEntry(paths, "SUB\\church.evd"), paths.DatesDir + "SUB/church.evd");
@@ -81,10 +123,10 @@ TEST_F(EventStoreTest, EmptyListAndMissingDatesFolderGiveAnEmptyStore)
 {
     dir.Write("evdfile.ini", "");
     EventStore store;
-    EXPECT_TRUE(LoadEventStore(paths, store).ok);
+    EXPECT_TRUE(LoadEventStore(paths, store).ok());
     EXPECT_TRUE(store.empty());
     dir.Write("evdfile.ini", "a.evd\r\n");
-    EXPECT_TRUE(LoadEventStore(paths, store).ok);
+    EXPECT_TRUE(LoadEventStore(paths, store).ok());
     EXPECT_EQ(TotalEventCount(store), 0);
 }
 
@@ -93,17 +135,17 @@ TEST_F(EventStoreTest, MissingFileListOrNameDaysIsReportedWithEmptyLists)
     dir.Write("dates/a.evd", "1/1 !something\r\n");
     EventStore store;
     store.push_back("old line");
-    LoadResult r = LoadEventStore(paths, store);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error.rfind("Не удалось открыть файл " + paths.FileListPath + ": ", 0), 0u) << r.error;
+    FileResult r = LoadEventStore(paths, store);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), (FileError{FileError::Action::Read, paths.FileListPath, ENOENT}));
     EXPECT_TRUE(store.empty());
 
     NameDayList names;
     names.push_back("old");
     std::filesystem::create_directory(paths.NamesPath);
     r = LoadNameDays(paths, names);
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find(paths.NamesPath), std::string::npos);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), (FileError{FileError::Action::Read, paths.NamesPath, EISDIR}));
     EXPECT_TRUE(names.empty());
 }
 
@@ -111,7 +153,7 @@ TEST_F(EventStoreTest, NameDaysAreLoadedUnfiltered)
 {
     dir.Write("names.inf", Lit("; имена\r\nx\r\n 1/1 Иван\r1/1 Пётр,Павел\n\r\n"));
     NameDayList names;
-    ASSERT_TRUE(LoadNameDays(paths, names).ok);
+    ASSERT_TRUE(LoadNameDays(paths, names).ok());
     EXPECT_EQ(Lines(names), (std::vector<std::string>{Lit("; имена"), "x", Lit(" 1/1 Иван"), Lit("1/1 Пётр,Павел"), ""}));
 }
 

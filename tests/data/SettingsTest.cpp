@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "DataTempDir.h"
@@ -167,17 +168,19 @@ TEST(Settings, UnwritableFileIsReportedAndTheOldOneKept)
     DataTempDir dir;
     // A folder where the file should be.
     std::filesystem::create_directory(dir / "PlevoCalendar.ini");
-    WriteResult r = WriteSettings(dir / "PlevoCalendar.ini", DisplaySettings{});
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find(dir / "PlevoCalendar.ini"), std::string::npos) << r.message;
+    FileResult r = WriteSettings(dir / "PlevoCalendar.ini", DisplaySettings{});
+    ASSERT_FALSE(r.ok());
+    // The folder cannot be read as the profile whose other keys must be kept.
+    EXPECT_EQ(r.error(), (FileError{FileError::Action::Read, dir / "PlevoCalendar.ini", EISDIR}));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "PlevoCalendar.ini"));
     EXPECT_EQ(ReadSettings(dir / "PlevoCalendar.ini"), DisplaySettings{});
 
     // A path that runs through a regular file.
     dir.Write("file", "x");
     r = WriteSettings(dir / "file/PlevoCalendar.ini", DisplaySettings{});
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find(dir / "file/PlevoCalendar.ini"), std::string::npos) << r.message;
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().path, dir / "file/PlevoCalendar.ini");
+    EXPECT_EQ(r.error().code, ENOTDIR);
     EXPECT_EQ(DataTempDir::Read(dir / "file"), "x");
 }
 
@@ -197,12 +200,12 @@ TEST(Settings, WriteFailingHalfWayLeavesTheOldFileByteForByte)
     });
     DisplaySettings s;
     s.TimeShowHint = 3;
-    const WriteResult r = WriteSettings(path, s);
+    const FileResult r = WriteSettings(path, s);
     SetWriteFaultHook(nullptr);
 
-    EXPECT_FALSE(r.ok);
+    ASSERT_FALSE(r.ok());
     EXPECT_GT(calls, 2);
-    EXPECT_NE(r.message.find(path), std::string::npos);
+    EXPECT_EQ(r.error(), (FileError{FileError::Action::Write, path, ENOSPC}));
     EXPECT_EQ(DataTempDir::Read(path), original);
     // No temporary file is left beside it.
     int files = 0;

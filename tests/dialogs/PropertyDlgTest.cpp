@@ -284,7 +284,7 @@ TEST_F(PropertyDlgTest, FilesAreOfferedSortedAndTickedWithoutRegardToCase)
     EXPECT_EQ(FileList(), "a.evd\r\nholidays.evd\r\n") << "folder spelling, list order, once each, the missing one dropped";
 
     EventStore store;
-    ASSERT_TRUE(LoadEventStore(paths_, store).ok);
+    ASSERT_TRUE(LoadEventStore(paths_, store).ok());
     ASSERT_EQ(store.size(), 2u);
     EXPECT_EQ(store[0], "3/3 %Third");
     EXPECT_EQ(store[1], "1/1 !New Year");
@@ -325,7 +325,7 @@ TEST_F(PropertyDlgTest, TickingByKeyboardAndUntickingEveryFile)
     });
     EXPECT_EQ(FileList(), "");
     EventStore store;
-    ASSERT_TRUE(LoadEventStore(paths_, store).ok);
+    ASSERT_TRUE(LoadEventStore(paths_, store).ok());
     EXPECT_TRUE(store.empty());
 }
 

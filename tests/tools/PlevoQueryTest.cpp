@@ -416,8 +416,8 @@ TEST_F(PlevoQuery, AnswersAsTheViewsOverTheWholeStore)
     const plevo::AppPaths paths = plevo::AppPaths::FromAppDir(dir.string());
     plevo::EventStore store;
     plevo::NameDayList names;
-    ASSERT_TRUE(plevo::LoadEventStore(paths, store).ok);
-    ASSERT_TRUE(plevo::LoadNameDays(paths, names).ok);
+    ASSERT_TRUE(plevo::LoadEventStore(paths, store).ok());
+    ASSERT_TRUE(plevo::LoadNameDays(paths, names).ok());
     const plevo::DisplaySettings settings;
     plevo::GridTable grid;
 
@@ -464,8 +464,8 @@ TEST_F(PlevoQuery, LinesOfManyChunksAreReadWhole)
     const plevo::AppPaths paths = plevo::AppPaths::FromAppDir(dir.string());
     plevo::EventStore store;
     plevo::NameDayList names;
-    ASSERT_TRUE(plevo::LoadEventStore(paths, store).ok);
-    ASSERT_TRUE(plevo::LoadNameDays(paths, names).ok);
+    ASSERT_TRUE(plevo::LoadEventStore(paths, store).ok());
+    ASSERT_TRUE(plevo::LoadNameDays(paths, names).ok());
     ASSERT_EQ(store.size(), 5u);
     plevo::GridTable grid;
     const plevo::DayViewText text = plevo::ShowDayEvents(grid, store, names, plevo::DisplaySettings(), 2003, 6, 6);
