@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <cstring>
 #include <utility>
 
 #include "data/FileResult.h"
+#include "platform/ErrorReasons.h"
 
 namespace plevo::platform {
 namespace {
@@ -89,7 +89,7 @@ QString FileErrorText(const FileError& error)
 {
     const QString text = error.action == FileError::Action::Write ? QStringLiteral("Не удалось записать файл %1: %2")
                                                                   : QStringLiteral("Не удалось открыть файл %1: %2");
-    return text.arg(QString::fromStdString(error.path), QString::fromUtf8(std::strerror(error.code)));
+    return text.arg(QString::fromStdString(error.path), ReasonText(error.code));
 }
 
 void ShowFileError(QWidget* parent, const FileError& error)
