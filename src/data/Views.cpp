@@ -184,7 +184,7 @@ bool MayListInYear(std::string_view line, int year)
 
 bool MayListForKey(std::string_view line, std::string_view key, bool caseSensitive)
 {
-    if (key.size() < 3)
+    if (key.size() < kMinKeywordLength)
         return false;
     return caseSensitive ? line.find(key) != std::string_view::npos : ContainsIgnoringCase(line, key, LowerTable());
 }
@@ -299,7 +299,7 @@ ViewText SearchKeyword(GridTable& grid, const EventStore& store, std::int32_t to
     EventRowWriter writer(grid, columns);
     const std::string_view trimmed = TrimControls(typedText);
     const std::string key = SearchKeyOf(typedText, caseSensitive);
-    if (key.size() >= 3) {
+    if (key.size() >= kMinKeywordLength) {
         const auto& lower = LowerTable();
         for (std::size_t i = 0; i < store.size(); ++i) {
             const LineParts parts = SplitEventLine(store[i]);
