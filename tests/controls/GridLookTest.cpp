@@ -298,8 +298,8 @@ TEST_F(GridLookTest, AQuickMoveToAnotherColumnHidesTheHintAndShowsItAgainAfterTh
     // The real hint window and the application's hint timing.
     platform::SetHintShower({});
     platform::InstallHintTiming(*qApp);
-    const int delay = platform::HintDelay();
-    platform::SetHintDisplayTime(60000);
+    const auto delay = platform::HintDelay();
+    platform::SetHintDisplayTime(std::chrono::minutes(1));
     grid_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&grid_));
     Fill({{"7 янв", "", "Рождество", "+", "\r\nВторая строка"}, {"8 янв", "", "Без комментария", "%", ""}});
@@ -326,7 +326,7 @@ TEST_F(GridLookTest, AQuickMoveToAnotherColumnHidesTheHintAndShowsItAgainAfterTh
         MoveTo(Centre(0, c.row)); // the date column, at once
         EXPECT_FALSE(QToolTip::isVisible()) << "hidden as the pointer leaves the cell";
         ASSERT_TRUE(QTest::qWaitFor([&] { return showing(c.text); }, 10000)) << "shown again";
-        EXPECT_GE(sinceMove.elapsed(), delay * 9 / 10) << "after the hint delay";
+        EXPECT_GE(sinceMove.elapsed(), (delay * 9 / 10).count()) << "after the hint delay";
         QTest::qWait(500);
         EXPECT_TRUE(showing(c.text)) << "and it stays";
     }
