@@ -9,12 +9,14 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "FileErrorText.h"
@@ -36,6 +38,7 @@ using namespace plevo;
 constexpr int kExitOk = 0;
 constexpr int kExitLoadFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitWriteFailed = 3;
 
 constexpr std::string_view kUsage =
     "Использование:\n"
@@ -64,7 +67,8 @@ constexpr std::string_view kUsage =
     "есть evdfile.ini; иначе в $XDG_DATA_HOME/plevo-calendar (~/.local/share/plevo-calendar),\n"
     "которая при первом запуске заполняется образцом.\n"
     "Код возврата: 0 - ответ дан; 1 - не готова папка данных, не прочитан список файлов или файл\n"
-    "имён (ответ по тому, что удалось загрузить); 2 - ошибка в аргументах.\n";
+    "имён (ответ по тому, что удалось загрузить); 2 - ошибка в аргументах; 3 - ответ не удалось\n"
+    "вывести.\n";
 
 enum class Command { Day, Year, Search, Upcoming, Ics };
 
@@ -341,6 +345,58 @@ void AppendForTerminal(std::string& out, std::string_view cp1251Text)
     }
 }
 
+// The length of the UTF-8 sequence at the front of `text`, 0 when it is not
+// one (a stray or missing continuation byte, an overlong form, a surrogate or
+// a number past U+10FFFF); `code` receives its code point.
+std::size_t Utf8SequenceAt(std::string_view text, char32_t& code)
+{
+    const auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t length = 0;
+    char32_t least = 0;
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2, code = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, code = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, code = lead & 0x07, least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() < length)
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[k]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+// What the user typed, echoed in a message: C0 and C1 control characters and
+// bytes that are no UTF-8 would be taken as commands by the terminal, so each
+// shows as "?".
+std::string Utf8ForTerminal(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        char32_t code = 0;
+        const std::size_t length = Utf8SequenceAt(text, code);
+        if (length == 0 || code < 0x20 || (code >= 0x7F && code <= 0x9F))
+            out += '?';
+        else
+            out.append(text.substr(0, length));
+        text.remove_prefix(std::max<std::size_t>(length, 1));
+    }
+    return out;
+}
+
 std::vector<std::string_view> SplitCrLf(std::string_view text)
 {
     std::vector<std::string_view> lines;
@@ -453,17 +509,33 @@ void WriteTable(std::string& out, const GridTable& grid, const GridColumns& layo
     }
 }
 
-void WriteAll(int fd, std::string_view bytes)
+// 0 when every byte is written, otherwise the error number.
+int WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return;
+            return errno;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+    return 0;
+}
+
+// The answer on standard output, in full: a full disk, a closed output or a
+// device that takes nothing is reported rather than passed off as an answer.
+// Closing shows the errors a file system keeps until then.
+int WriteAnswer(std::string_view bytes, int status)
+{
+    int err = WriteAll(STDOUT_FILENO, bytes);
+    if (err == 0 && ::close(STDOUT_FILENO) != 0 && errno != EINTR)
+        err = errno;
+    if (err == 0)
+        return status;
+    WriteAll(STDERR_FILENO, std::string("plevo-query: не удалось вывести ответ: ") + std::strerror(err) + "\n");
+    return kExitWriteFailed;
 }
 
 std::chrono::year_month_day DateOf(int year, int month, int day)
@@ -654,8 +726,7 @@ int Run(const Query& query)
     if (query.command == Command::Ics) {
         const IcsOutput ics = ExportIcs(paths, settings, query.ics);
         WriteAll(STDERR_FILENO, errors + ics.notes);
-        WriteAll(STDOUT_FILENO, ics.calendar);
-        return ics.loadFailed ? kExitLoadFailed : status;
+        return WriteAnswer(ics.calendar, ics.loadFailed ? kExitLoadFailed : status);
     }
     if (query.command == Command::Upcoming) {
         const DayWindow window(DateOf(query.year, query.month, query.day), query.following);
@@ -736,24 +807,39 @@ int Run(const Query& query)
     else
         WriteTable(out, grid, *layout, caption, names, Style{WantsColour(), &settings});
     WriteAll(STDERR_FILENO, errors);
-    WriteAll(STDOUT_FILENO, out);
-    return status;
+    return WriteAnswer(out, status);
+}
+
+// A standard output or error that was closed is held by /dev/null opened for
+// reading: no data file opened later takes its number and receives the
+// answer, and writing there fails as writing to a closed output does.
+void HoldClosedOutputs()
+{
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int held = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (held >= 0 && held != fd) {
+                ::dup2(held, fd);
+                ::close(held);
+            }
+        }
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    HoldClosedOutputs();
     Query query;
     try {
         query = ParseArguments(argc, argv);
     } catch (const UsageError& error) {
-        WriteAll(STDERR_FILENO, "plevo-query: " + error.message + "\n\n" + std::string(kUsage));
+        // The message quotes the arguments as typed.
+        WriteAll(STDERR_FILENO, "plevo-query: " + Utf8ForTerminal(error.message) + "\n\n" + std::string(kUsage));
         return kExitUsage;
     }
-    if (query.help) {
-        WriteAll(STDOUT_FILENO, kUsage);
-        return kExitOk;
-    }
+    if (query.help)
+        return WriteAnswer(kUsage, kExitOk);
     return Run(query);
 }

@@ -1,5 +1,7 @@
 #include "platform/ErrorReasons.h"
 
+#include "data/FileResult.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -32,6 +34,7 @@ constexpr Reason kReasons[] = {
     {ENXIO, "нет такого устройства"},
     {ENODEV, "нет такого устройства"},
     {ESTALE, "сетевой файл больше недоступен"},
+    {kNotRegularFile, "это не обычный файл"},
 };
 
 } // namespace

@@ -5,7 +5,7 @@
 namespace plevo::platform {
 
 // Why a file operation failed, as the user reads it: the common reasons in
-// Russian, the rest as the C library words them.
+// Russian (kNotRegularFile among them), the rest as the C library words them.
 QString ReasonText(int errnoValue);
 
 } // namespace plevo::platform

@@ -1,3 +1,4 @@
+#include "data/FileResult.h"
 #include "platform/ErrorReasons.h"
 #include "platform/MessageBoxes.h"
 
@@ -121,6 +122,7 @@ TEST(MessageBoxesTest, CommonReasonsOfFileErrorsAreRussian)
         {"full disk", ENOSPC, "на диске нет места"},
         {"a folder where a file should be", EISDIR, "это папка, а не файл"},
         {"a failing disk", EIO, "ошибка ввода-вывода"},
+        {"a device or pipe where a file should be", kNotRegularFile, "это не обычный файл"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
