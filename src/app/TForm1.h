@@ -91,6 +91,7 @@ private:
     void applyHintTime();
     void stretchGridToPage(TPlevoStringGrid1* grid);
     void takeFocusRule(QWidget* widget);
+    void watchScrollBars(QWidget* widget);
 
     AppPaths paths_;
     std::shared_ptr<const CalendarClock> clock_;
