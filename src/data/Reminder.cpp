@@ -103,8 +103,8 @@ ReminderText ComposeReminder(const EventStore& lines, std::int32_t total, const 
                              } else if (IsBirthMarker(grid.Cell(columns.marker, row))) {
                                  const std::string when =
                                      offset == 1 ? kTomorrow
-                                                 : FormatDateLabel(static_cast<std::uint16_t>(unsigned(date.day())),
-                                                                   static_cast<std::uint16_t>(unsigned(date.month())), 0);
+                                                 : FormatDateLabel({static_cast<std::uint16_t>(unsigned(date.day())),
+                                                                    static_cast<std::uint16_t>(unsigned(date.month())), 0});
                                  ahead.push_back(when + ": " + EventText(grid, row));
                              }
                          }
