@@ -17,12 +17,12 @@
 
 #include "FileErrorText.h"
 #include "data/AppPaths.h"
-#include "data/Cp1251.h"
 #include "data/DateRules.h"
 #include "data/EventLine.h"
 #include "data/EventStore.h"
 #include "data/GridTable.h"
 #include "data/Settings.h"
+#include "data/Utf8.h"
 #include "data/Views.h"
 #include "IcsExport.h"
 
@@ -65,7 +65,7 @@ struct Query {
     bool tsv = false;
     Command command = Command::Day;
     int year = 0, month = 0, day = 0;
-    std::string text; // code page 1251
+    std::string text; // UTF-8
     bool caseSensitive = true;
     IcsRequest ics;
 };
@@ -204,10 +204,9 @@ Query ParseArguments(int argc, char** argv)
         query.command = Command::Search;
         if (extra != 1)
             throw UsageError{"search принимает один текст (текст с пробелами заключите в кавычки)"};
-        std::optional<std::string> text = cp1251::FromUtf8(operands[1]);
-        if (!text)
-            throw UsageError{"в тексте поиска есть символ, которого нет в кодовой странице 1251"};
-        query.text = std::move(*text);
+        if (!utf8::Validate(operands[1]).valid)
+            throw UsageError{"текст поиска не в кодировке UTF-8"};
+        query.text = std::string(operands[1]);
     } else if (command == "ics") {
         query.command = Command::Ics;
         if (extra != 0)
@@ -228,54 +227,37 @@ Query ParseArguments(int argc, char** argv)
     return query;
 }
 
-// The UTF-8 of every code page byte, looked up per byte: an answer may hold
-// hundreds of thousands of cells.
-const std::array<std::string, 256>& Utf8Table()
+void AppendEscaped(std::string& out, std::string_view text)
 {
-    static const std::array<std::string, 256> table = [] {
-        std::array<std::string, 256> t;
-        for (int b = 0; b < 256; ++b) {
-            const char c = static_cast<char>(b);
-            t[static_cast<std::size_t>(b)] = cp1251::ToUtf8(std::string_view(&c, 1));
-        }
-        return t;
-    }();
-    return table;
-}
-
-void AppendEscaped(std::string& out, std::string_view cp1251Text)
-{
-    const auto& utf8 = Utf8Table();
-    for (char c : cp1251Text) {
+    for (char c : text) {
         switch (c) {
         case '\\': out += "\\\\"; break;
         case '\t': out += "\\t"; break;
         case '\r': out += "\\r"; break;
         case '\n': out += "\\n"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x80)
-                out += c;
-            else
-                out += utf8[static_cast<unsigned char>(c)];
+        default: out += c;
         }
     }
 }
 
 // Text from the data files goes to a terminal: control characters would be
-// taken as commands by it, so they are shown as "?" (a tab as a space).
-void AppendForTerminal(std::string& out, std::string_view cp1251Text)
+// taken as commands by it, so they are shown as "?" (a tab as a space), the
+// C1 controls U+0080..U+009F too.
+void AppendForTerminal(std::string& out, std::string_view text)
 {
-    const auto& utf8 = Utf8Table();
-    for (char c : cp1251Text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto b = static_cast<unsigned char>(c);
-        if (c == '\t')
+        if (c == '\t') {
             out += ' ';
-        else if (b < 0x20 || b == 0x7F || b == 0x98)
+        } else if (b < 0x20 || b == 0x7F) {
             out += '?';
-        else if (b < 0x80)
+        } else if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            out += '?';
+            ++i;
+        } else {
             out += c;
-        else
-            out += utf8[b];
+        }
     }
 }
 
@@ -344,11 +326,11 @@ void WriteTable(std::string& out, const GridTable& grid, const GridColumns& layo
         shown.push_back(layout.elapsed);
     shown.push_back(layout.description);
 
-    // One code page byte is one character on screen, so widths are byte counts.
+    // Widths count characters: every character of a cell takes one place on screen.
     std::vector<std::size_t> widths(shown.size(), 0);
     for (std::size_t k = 0; k + 1 < shown.size(); ++k) {
         for (int row = 0; row < grid.RowCount(); ++row)
-            widths[k] = std::max(widths[k], TrimControls(grid.Cell(shown[k], row)).size());
+            widths[k] = std::max(widths[k], utf8::CountChars(TrimControls(grid.Cell(shown[k], row))));
     }
     std::size_t indent = 0;
     for (std::size_t k = 0; k + 1 < shown.size(); ++k)
@@ -365,7 +347,7 @@ void WriteTable(std::string& out, const GridTable& grid, const GridColumns& layo
             const std::string_view cell = TrimControls(grid.Cell(shown[k], row));
             AppendForTerminal(out, cell);
             if (k + 1 < shown.size())
-                out.append(widths[k] - cell.size() + 2, ' ');
+                out.append(widths[k] - utf8::CountChars(cell) + 2, ' ');
         }
         const std::vector<std::string_view> comment = SplitCrLf(grid.Cell(layout.comment, row));
         for (std::size_t k = 1; k < comment.size(); ++k) {
@@ -445,7 +427,7 @@ int Run(const Query& query)
     switch (query.command) {
     case Command::Day: {
         note(LoadEventStore(paths, lines, total,
-                            [&](std::string_view line) { return MayListOnDay(line, query.day, query.month); }));
+                            [&](std::string_view line, TextEncoding) { return MayListOnDay(line, query.day, query.month); }));
         reserveRows();
         NameDayList nameList;
         note(LoadNameDays(paths, nameList));
@@ -458,14 +440,14 @@ int Run(const Query& query)
     }
     case Command::Year:
         note(LoadEventStore(paths, lines, total,
-                            [&](std::string_view line) { return MayListInYear(line, query.year); }));
+                            [&](std::string_view line, TextEncoding) { return MayListInYear(line, query.year); }));
         reserveRows();
         caption = SearchYear(grid, lines, total, settings, query.year).caption;
         break;
     case Command::Search: {
-        const std::string key = SearchKeyOf(query.text, query.caseSensitive);
-        note(LoadEventStore(paths, lines, total, [&](std::string_view line) {
-            return MayListForKey(line, key, query.caseSensitive);
+        const SearchKey key = SearchKeyOf(query.text, query.caseSensitive);
+        note(LoadEventStore(paths, lines, total, [&](std::string_view line, TextEncoding encoding) {
+            return MayListForKey(line, encoding, key);
         }));
         reserveRows();
         caption = SearchKeyword(grid, lines, total, settings, query.text, query.caseSensitive).caption;
