@@ -132,7 +132,7 @@ TForm1::TForm1(AppPaths paths, QWidget* parent)
     setWindowIcon(AppIcons::WindowIcon());
     setFont(PixelFont(11));
     setFixedSize(kClientWidth, kClientHeight);
-    platform::SetHelpContext(this, 10);
+    platform::SetHelpContext(this, platform::HelpContext::MainWindow);
 
     createToolBar();
     createTabs();
@@ -182,13 +182,13 @@ void TForm1::createTabs()
     struct PageInfo {
         const char* name;
         QString caption;
-        int helpContext;
+        platform::HelpContext helpContext;
         void (TForm1::*create)(QWidget*);
     };
     const PageInfo pages[] = {
-        {"TabSheet1", QStringLiteral("Календарь"), 20, &TForm1::createDayPage},
-        {"TabSheet2", QStringLiteral("Хронолог"), 30, &TForm1::createYearPage},
-        {"TabSheet3", QStringLiteral("Архивариус"), 40, &TForm1::createKeywordPage},
+        {"TabSheet1", QStringLiteral("Календарь"), platform::HelpContext::DayTab, &TForm1::createDayPage},
+        {"TabSheet2", QStringLiteral("Хронолог"), platform::HelpContext::YearTab, &TForm1::createYearPage},
+        {"TabSheet3", QStringLiteral("Архивариус"), platform::HelpContext::KeywordTab, &TForm1::createKeywordPage},
     };
     for (const PageInfo& info : pages) {
         auto* page = new QWidget;
@@ -258,7 +258,7 @@ void TForm1::createYearPage(QWidget* page)
     EditYear = new QSpinBox(page);
     EditYear->setObjectName(QStringLiteral("EditYear"));
     EditYear->setGeometry(48, 8, 66, 21);
-    EditYear->setRange(-9999, 9999);
+    EditYear->setRange(kFirstChronologYear, kLastChronologYear);
     EditYear->setSingleStep(1);
     EditYear->setWrapping(false);
     EditYear->setGroupSeparatorShown(false);
@@ -376,8 +376,8 @@ void TForm1::FormCreate()
     dayCount_ = yearCount_ = keywordCount_ = 0;
 
     settings_ = ReadSettings(paths_.SettingsPath);
-    platform::SetHintDelay(200);
-    platform::SetHintDisplayTime(settings_.TimeShowHint * 1000);
+    platform::SetHintDelay(platform::kHintDelay);
+    applyHintTime();
 
     LoadEventStore();
     LoadNameDays();
@@ -438,20 +438,25 @@ void TForm1::ButtonArchivClick()
     Label3->setText(FromUtf8(text.caption));
 }
 
+void TForm1::applyHintTime()
+{
+    platform::SetHintDisplayTime(std::chrono::seconds(settings_.TimeShowHint));
+}
+
 void TForm1::sbToolsClick()
 {
     if (!PropertyDlg_)
         return;
     switch (PropertyDlg_->Run(settings_, paths_)) {
     case TPropertyDlg::Outcome::Accepted:
-        platform::SetHintDisplayTime(settings_.TimeShowHint * 1000);
+        applyHintTime();
         LoadEventStore();
         repaintGrids();
         ShowDayEvents();
         break;
     case TPropertyDlg::Outcome::AcceptedFileListUnwritten:
         // The flags are in; the event files stay those of the file list on disk.
-        platform::SetHintDisplayTime(settings_.TimeShowHint * 1000);
+        applyHintTime();
         break;
     case TPropertyDlg::Outcome::NotShown:
     case TPropertyDlg::Outcome::Cancelled:

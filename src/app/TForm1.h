@@ -85,6 +85,8 @@ private:
     void LoadEventStore();
     void LoadNameDays();
     void repaintGrids();
+    // The hint display time of the settings, for every hint of the program.
+    void applyHintTime();
     void stretchGridToPage(TPlevoStringGrid1* grid);
     void takeFocusRule(QWidget* widget);
 

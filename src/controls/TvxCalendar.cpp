@@ -111,7 +111,6 @@ void TvxCalendar::createRepeatTimer()
 {
     repeatTimer_ = new QTimer(this);
     repeatTimer_->setObjectName(QStringLiteral("RepeatTimer"));
-    repeatTimer_->setInterval(600);
     connect(repeatTimer_, &QTimer::timeout, this, [this] { core_->RepeatTimerTick(); });
 }
 

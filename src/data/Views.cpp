@@ -185,7 +185,7 @@ bool MayListInYear(std::string_view line, int year)
 
 bool SearchKey::Searches() const
 {
-    return utf8::HasAtLeastChars(text, kMinSearchLength);
+    return utf8::HasAtLeastChars(text, kMinKeywordLength);
 }
 
 SearchKey SearchKeyOf(std::string_view typedText, bool caseSensitive)

@@ -42,6 +42,11 @@ struct ViewText {
     std::int32_t count = 0;
 };
 
+// The years the year view searches: the calendar's and as many before the
+// common era; year 0 lists nothing.
+inline constexpr int kFirstChronologYear = -9999;
+inline constexpr int kLastChronologYear = 9999;
+
 // The year view before its first search: the empty grid and "год - 0 из N".
 std::string SetUpYearView(GridTable& grid, std::int32_t total);
 // The events whose date names `year` (-9999..9999; 0 lists nothing).
@@ -49,10 +54,13 @@ ViewText SearchYear(GridTable& grid, const EventStore& store, const DisplaySetti
 ViewText SearchYear(GridTable& grid, const EventStore& lines, std::int32_t total, const DisplaySettings& settings,
                     int year);
 
+// A keyword search text, trimmed, of fewer characters than this searches nothing.
+inline constexpr std::size_t kMinKeywordLength = 3;
+
 // The keyword search before its first search: the empty grid and ": 0 из N".
 std::string SetUpKeywordSearch(GridTable& grid, std::int32_t total);
 // The events whose text after the date field contains `typedText`, trimmed;
-// fewer than three characters search nothing.
+// fewer than kMinKeywordLength characters search nothing.
 ViewText SearchKeyword(GridTable& grid, const EventStore& store, const DisplaySettings& settings,
                        std::string_view typedText, bool caseSensitive);
 ViewText SearchKeyword(GridTable& grid, const EventStore& lines, std::int32_t total, const DisplaySettings& settings,
@@ -102,7 +110,6 @@ bool MayListInYear(std::string_view line, int year);
 // The text a keyword search looks for: the typed text trimmed and, unless
 // letter case counts, folded (utf8::Folded); with its code page 1251 form,
 // when the code page holds it, to look into the bytes of a code page file.
-inline constexpr std::size_t kMinSearchLength = 3; // characters
 struct SearchKey {
     std::string text;                  // UTF-8
     std::optional<std::string> cp1251; // lower-cased by the code page unless case counts

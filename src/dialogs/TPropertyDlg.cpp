@@ -82,7 +82,7 @@ TPropertyDlg::TPropertyDlg(QWidget* parent)
     setObjectName(QStringLiteral("PropertyDlg"));
     setWindowTitle(QStringLiteral("Настройки..."));
     setFont(DialogFont());
-    platform::SetHelpContext(this, 70);
+    platform::SetHelpContext(this, platform::HelpContext::Settings);
 
     // The positions were laid out for a narrower dialog font: everything grows
     // in step with the caption that has the least room, so that no text is cut.
@@ -133,7 +133,7 @@ void TPropertyDlg::createGeneralTab()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabGeneral"));
-    platform::SetHelpContext(page, 80);
+    platform::SetHelpContext(page, platform::HelpContext::SettingsGeneralTab);
 
     auto* label = new QLabel(QStringLiteral("Время показа подсказок, сек"), page);
     label->move(px(9), px(129));
@@ -165,7 +165,7 @@ void TPropertyDlg::createCategoriesTab()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabCategories"));
-    platform::SetHelpContext(page, 90);
+    platform::SetHelpContext(page, platform::HelpContext::SettingsCategoriesTab);
 
     for (int i = 0; i < kCategoryCount; ++i) {
         const RowPlace& row = kRows[static_cast<std::size_t>(i)];
@@ -195,7 +195,7 @@ void TPropertyDlg::createFilesTab()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabFiles"));
-    platform::SetHelpContext(page, 100);
+    platform::SetHelpContext(page, platform::HelpContext::SettingsFilesTab);
 
     files_ = new QListWidget(page);
     files_->setObjectName(QStringLiteral("FilesCheck1"));

@@ -212,7 +212,7 @@ TevdEdit::TevdEdit(QWidget* parent)
     setObjectName(QStringLiteral("evdEdit"));
     setWindowTitle(kCaption);
     setWindowIcon(EditorIcons::Window());
-    platform::SetHelpContext(this, 50);
+    platform::SetHelpContext(this, platform::HelpContext::Editor);
     setContextMenuPolicy(Qt::NoContextMenu);
 
     QFont font(QStringLiteral("DejaVu Sans"));

@@ -8,23 +8,26 @@ namespace {
 constexpr const char* kHelpContextProperty = "plevoHelpContext";
 }
 
-void SetHelpContext(QWidget* widget, int context)
+void SetHelpContext(QWidget* widget, HelpContext context)
 {
-    widget->setProperty(kHelpContextProperty, context);
+    widget->setProperty(kHelpContextProperty, static_cast<int>(context));
 }
 
-int HelpContextOf(const QWidget* widget)
+std::optional<HelpContext> HelpContextOf(const QWidget* widget)
 {
-    return widget ? widget->property(kHelpContextProperty).toInt() : 0;
+    const QVariant value = widget ? widget->property(kHelpContextProperty) : QVariant();
+    if (!value.isValid())
+        return std::nullopt;
+    return static_cast<HelpContext>(value.toInt());
 }
 
-int NearestHelpContext(const QWidget* widget)
+std::optional<HelpContext> NearestHelpContext(const QWidget* widget)
 {
     for (; widget; widget = widget->parentWidget()) {
-        if (const int context = HelpContextOf(widget))
+        if (const std::optional<HelpContext> context = HelpContextOf(widget))
             return context;
     }
-    return 0;
+    return std::nullopt;
 }
 
 } // namespace plevo::platform

@@ -53,8 +53,7 @@ protected:
         if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
             return false;
         if (!key->isAutoRepeat()) {
-            const int context = NearestHelpContext(static_cast<QWidget*>(watched));
-            ShowHelp(context ? context : kDefaultHelpContext);
+            ShowHelp(NearestHelpContext(static_cast<QWidget*>(watched)).value_or(kDefaultHelpContext));
         }
         return true;
     }
@@ -76,7 +75,7 @@ HelpViewer::HelpViewer(QWidget* parent)
     resize(520, 420);
 }
 
-bool HelpViewer::ShowContext(const QString& helpFilePath, int context)
+bool HelpViewer::ShowContext(const QString& helpFilePath, HelpContext context)
 {
     QFile file(helpFilePath);
     if (QFileInfo(helpFilePath).isDir() || !file.open(QIODevice::ReadOnly))
@@ -89,7 +88,7 @@ bool HelpViewer::ShowContext(const QString& helpFilePath, int context)
     show();
     raise();
     activateWindow();
-    browser_->scrollToAnchor(QString::number(context));
+    browser_->scrollToAnchor(HelpAnchor(context));
     return true;
 }
 
@@ -117,7 +116,7 @@ QString HelpFilePath()
     return State().path;
 }
 
-void ShowHelp(int context)
+void ShowHelp(HelpContext context)
 {
     HelpState& state = State();
     if (state.handler) {

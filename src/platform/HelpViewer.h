@@ -4,13 +4,15 @@
 #include <QWidget>
 #include <functional>
 
+#include "platform/Help.h"
+
 class QApplication;
 class QTextBrowser;
 
 namespace plevo::platform {
 
-// The help window: the help file (HTML, one anchor per help context, named by
-// its number, e.g. <a name="20">) in a small top-level window that is reused.
+// The help window: the help file (HTML, one anchor per help context, see
+// HelpAnchor) in a small top-level window that is reused.
 class HelpViewer : public QWidget {
 public:
     explicit HelpViewer(QWidget* parent = nullptr);
@@ -18,7 +20,7 @@ public:
     // Loads the file anew (it may have been edited), shows the window and
     // scrolls to the context's anchor. False, with nothing shown, when the
     // file cannot be read.
-    bool ShowContext(const QString& helpFilePath, int context);
+    bool ShowContext(const QString& helpFilePath, HelpContext context);
 
     QTextBrowser* Browser() const { return browser_; }
 
@@ -30,7 +32,7 @@ private:
 };
 
 // The context shown when neither the focused widget nor any widget around it has one.
-inline constexpr int kDefaultHelpContext = 10;
+inline constexpr HelpContext kDefaultHelpContext = HelpContext::MainWindow;
 
 // F1 anywhere in the application opens the help file at the context of the
 // focused widget or the nearest one around it.
@@ -39,11 +41,11 @@ QString HelpFilePath();
 
 // Opens the help at a context; a help file that cannot be read is reported in
 // the error box, naming the path.
-void ShowHelp(int context);
+void ShowHelp(HelpContext context);
 
 // Tests receive the context instead of a help window. An empty function
 // restores the window; returns the function that was in force.
-using HelpHandler = std::function<void(int context)>;
+using HelpHandler = std::function<void(HelpContext context)>;
 HelpHandler SetHelpHandler(HelpHandler handler);
 
 } // namespace plevo::platform

@@ -7,15 +7,26 @@
 #include <QStyleFactory>
 #include <QToolTip>
 #include <QWidget>
+#include <algorithm>
+#include <climits>
 #include <utility>
+
+#include "data/Settings.h"
 
 namespace plevo::platform {
 namespace {
 
+// In the milliseconds the toolkit counts in; the display time until the main
+// window sets it is the settings' default.
 struct HintTiming {
-    int delayMs = 200;
-    int displayMs = 5000;
+    int delayMs = static_cast<int>(kHintDelay.count());
+    int displayMs = static_cast<int>(std::chrono::milliseconds(std::chrono::seconds(DisplaySettings{}.TimeShowHint)).count());
 };
+
+int ToolkitMs(std::chrono::milliseconds time)
+{
+    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(time.count(), INT_MIN, INT_MAX));
+}
 
 HintTiming& Timing()
 {
@@ -81,24 +92,24 @@ void InstallHintTiming(QApplication& app)
     }
 }
 
-void SetHintDelay(int ms)
+void SetHintDelay(std::chrono::milliseconds delay)
 {
-    Timing().delayMs = ms;
+    Timing().delayMs = ToolkitMs(delay);
 }
 
-int HintDelay()
+std::chrono::milliseconds HintDelay()
 {
-    return Timing().delayMs;
+    return std::chrono::milliseconds(Timing().delayMs);
 }
 
-void SetHintDisplayTime(int ms)
+void SetHintDisplayTime(std::chrono::milliseconds time)
 {
-    Timing().displayMs = ms;
+    Timing().displayMs = ToolkitMs(time);
 }
 
-int HintDisplayTime()
+std::chrono::milliseconds HintDisplayTime()
 {
-    return Timing().displayMs;
+    return std::chrono::milliseconds(Timing().displayMs);
 }
 
 void ShowHintText(const QPoint& globalPos, const QString& text, QWidget* widget)

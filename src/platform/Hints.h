@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <functional>
 
 class QApplication;
@@ -10,14 +11,18 @@ class QWidget;
 namespace plevo::platform {
 
 // Hint timing for the whole application: a fixed wake-up delay before a hint
-// shows and a display time after which it hides (the hint time of the settings
-// in milliseconds). Installed once; later changes take effect at the next hint.
+// shows and a display time after which it hides (the hint time of the
+// settings). Installed once; later changes take effect at the next hint.
 void InstallHintTiming(QApplication& app);
 
-void SetHintDelay(int ms);
-int HintDelay();
-void SetHintDisplayTime(int ms);
-int HintDisplayTime();
+// The wake-up delay of every hint.
+inline constexpr std::chrono::milliseconds kHintDelay{200};
+
+void SetHintDelay(std::chrono::milliseconds delay);
+std::chrono::milliseconds HintDelay();
+// A time longer than the toolkit can count is cut to the longest it can.
+void SetHintDisplayTime(std::chrono::milliseconds time);
+std::chrono::milliseconds HintDisplayTime();
 
 // Shows `text` as the hint of `widget` at a global position for the display
 // time; an empty text shows nothing. Widgets that answer their hint events

@@ -61,7 +61,7 @@ TEST_F(CommandsTest, SettingsAcceptedReloadTheEventsAndRebuildOnlyTheDayView)
 
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(form->Settings().TimeShowHint, 3);
-    EXPECT_EQ(platform::HintDisplayTime(), 3000);
+    EXPECT_EQ(platform::HintDisplayTime(), std::chrono::seconds(3));
     EXPECT_EQ(form->Events().size(), 4u); // main.evd alone
     EXPECT_TRUE(Text("DateText1").endsWith(QStringLiteral(" из 4"))) << Text("DateText1").toStdString();
     // The year view keeps its rows and caption until the next search.
@@ -72,7 +72,7 @@ TEST_F(CommandsTest, SettingsAcceptedReloadTheEventsAndRebuildOnlyTheDayView)
 TEST_F(CommandsTest, ColourChosenInSettingsStaysWhenTheDialogIsCancelled)
 {
     dialog->PickColor = [](std::uint32_t) { return std::optional<std::uint32_t>(0x00FF00); };
-    const int hintTime = platform::HintDisplayTime();
+    const auto hintTime = platform::HintDisplayTime();
     QTimer::singleShot(0, dialog, [this] {
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Panel3")), Qt::LeftButton); // Event
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("CancelBtn")), Qt::LeftButton);

@@ -433,8 +433,8 @@ TEST_F(MainWindowTest, ToolButtonsCarryTheirHints)
 TEST_F(MainWindowTest, F1OpensTheContextOfTheFocusedControl)
 {
     platform::InstallHelp(*qApp, folder.Path("PlevoCalendar.hlp"));
-    std::vector<int> contexts;
-    const auto previous = platform::SetHelpHandler([&](int context) { contexts.push_back(context); });
+    std::vector<platform::HelpContext> contexts;
+    const auto previous = platform::SetHelpHandler([&](platform::HelpContext context) { contexts.push_back(context); });
     Start();
     ShowAndActivate();
 
@@ -447,7 +447,8 @@ TEST_F(MainWindowTest, F1OpensTheContextOfTheFocusedControl)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
     platform::SetHelpHandler(previous);
 
-    EXPECT_EQ(contexts, (std::vector<int>{20, 30, 40}));
+    using platform::HelpContext;
+    EXPECT_EQ(contexts, (std::vector{HelpContext::DayTab, HelpContext::YearTab, HelpContext::KeywordTab}));
 }
 
 std::string SixteenSettings(const DisplaySettings& s)

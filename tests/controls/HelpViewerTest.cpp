@@ -11,7 +11,9 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -82,34 +84,34 @@ protected:
 
 TEST_F(HelpViewerTest, F1AsksForTheContextOfTheFocusedWidgetOrTheNearestAround)
 {
-    std::vector<int> asked;
-    SetHelpHandler([&](int context) { asked.push_back(context); });
+    std::vector<HelpContext> asked;
+    SetHelpHandler([&](HelpContext context) { asked.push_back(context); });
 
     QWidget window;
-    SetHelpContext(&window, 10);
+    SetHelpContext(&window, HelpContext::Settings);
     auto* page = new QWidget(&window);
-    SetHelpContext(page, 30);
+    SetHelpContext(page, HelpContext::YearTab);
     auto* yearEdit = new QLineEdit(page);
     auto* calendar = new QLineEdit(&window);
-    SetHelpContext(calendar, 20);
+    SetHelpContext(calendar, HelpContext::DayTab);
     auto* button = new QLineEdit(&window);
     QWidget orphan; // a window without any context
 
     struct Case {
         const char* name;
         QWidget* focused;
-        int context;
+        HelpContext context;
     };
     const Case cases[] = {
-        {"a widget with its own context", calendar, 20},
-        {"a field on a page takes the page's", yearEdit, 30},
-        {"a field on the window takes the window's", button, 10},
+        {"a widget with its own context", calendar, HelpContext::DayTab},
+        {"a field on a page takes the page's", yearEdit, HelpContext::YearTab},
+        {"a field on the window takes the window's", button, HelpContext::Settings},
         {"nothing around has one: the main window's", &orphan, kDefaultHelpContext},
     };
     for (const Case& c : cases) {
         asked.clear();
         QTest::keyClick(c.focused, Qt::Key_F1);
-        EXPECT_EQ(asked, std::vector<int>{c.context}) << c.name;
+        EXPECT_EQ(asked, std::vector<HelpContext>{c.context}) << c.name;
     }
 
     asked.clear();
@@ -122,7 +124,7 @@ TEST_F(HelpViewerTest, TheHelpWindowOpensAtTheAnchorAndIsReused)
 {
     WriteHelp(LongHelpPage());
 
-    ShowHelp(90);
+    ShowHelp(HelpContext::SettingsCategoriesTab);
     HelpViewer* viewer = FindViewer();
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
@@ -133,7 +135,7 @@ TEST_F(HelpViewerTest, TheHelpWindowOpensAtTheAnchorAndIsReused)
     const int scrolledTo90 = browser->verticalScrollBar()->value();
     EXPECT_GT(scrolledTo90, 0);
 
-    ShowHelp(10);
+    ShowHelp(HelpContext::MainWindow);
     int count = 0;
     EXPECT_EQ(FindViewer(&count), viewer);
     EXPECT_EQ(count, 1);
@@ -148,7 +150,7 @@ TEST_F(HelpViewerTest, OverAModalDialogTheHelpWindowBelongsToTheDialog)
     HelpViewer* duringDialog = nullptr;
     QWidget* ownerDuringDialog = nullptr;
     QTimer::singleShot(0, &dialog, [&] {
-        ShowHelp(90);
+        ShowHelp(HelpContext::SettingsCategoriesTab);
         duringDialog = FindViewer();
         if (!duringDialog) {
             for (QWidget* w : dialog.findChildren<QWidget*>()) {
@@ -165,9 +167,26 @@ TEST_F(HelpViewerTest, OverAModalDialogTheHelpWindowBelongsToTheDialog)
     EXPECT_EQ(ownerDuringDialog, &dialog) << "a window outside the modal dialog could not be used";
     EXPECT_TRUE(duringDialog->isWindow());
 
-    ShowHelp(10);
+    ShowHelp(HelpContext::MainWindow);
     EXPECT_EQ(duringDialog->parentWidget(), nullptr) << "without a dialog it stands on its own again";
     EXPECT_TRUE(duringDialog->isVisible());
+}
+
+TEST_F(HelpViewerTest, EveryHelpContextIsAnAnchorOfTheShippedHelpFile)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PLEVO_SOURCE_DIR "/sample/PlevoCalendar.hlp"), path_));
+    ShowHelp(kDefaultHelpContext);
+    HelpViewer* viewer = FindViewer();
+    ASSERT_NE(viewer, nullptr);
+
+    QStringList anchors;
+    for (QTextBlock block = viewer->Browser()->document()->begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+            anchors += it.fragment().charFormat().anchorNames();
+    }
+    for (const HelpContext context : kHelpContexts)
+        EXPECT_TRUE(anchors.contains(HelpAnchor(context))) << HelpAnchor(context).toStdString();
+    EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(HelpViewerTest, AHelpFileInTheDataCodePageReadsAsCyrillic)
@@ -176,7 +195,7 @@ TEST_F(HelpViewerTest, AHelpFileInTheDataCodePageReadsAsCyrillic)
     ASSERT_TRUE(bytes.has_value());
     WriteHelp(QByteArray::fromStdString(*bytes));
 
-    ShowHelp(20);
+    ShowHelp(HelpContext::DayTab);
 
     HelpViewer* viewer = FindViewer();
     ASSERT_NE(viewer, nullptr);
@@ -185,14 +204,14 @@ TEST_F(HelpViewerTest, AHelpFileInTheDataCodePageReadsAsCyrillic)
 
 TEST_F(HelpViewerTest, AMissingOrUnreadableHelpFileIsReportedByPath)
 {
-    ShowHelp(20);
+    ShowHelp(HelpContext::DayTab);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].kind, BoxKind::Error);
     EXPECT_TRUE(boxes_[0].text.contains(path_)) << boxes_[0].text.toStdString();
 
     // A folder where the file should be.
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("PlevoCalendar.hlp")));
-    ShowHelp(20);
+    ShowHelp(HelpContext::DayTab);
     ASSERT_EQ(boxes_.size(), 2u);
     EXPECT_TRUE(boxes_[1].text.contains(path_));
 

@@ -9,6 +9,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 using namespace plevo::platform;
@@ -27,8 +30,8 @@ protected:
     void SetUp() override
     {
         InstallHintTiming(*qApp);
-        SetHintDelay(200);
-        SetHintDisplayTime(5000);
+        SetHintDelay(kHintDelay);
+        SetHintDisplayTime(std::chrono::seconds(5));
         previous_ = SetHintShower([this](const QPoint& pos, const QString& text, QWidget* widget, int ms) {
             shown_.push_back({pos, text, widget, ms});
         });
@@ -56,10 +59,10 @@ TEST_F(HintTimingTest, WakeUpDelayComesFromTheTimingAlsoUnderAStyleSheet)
     styled.setStyleSheet(QStringLiteral("color: blue"));
     styled.ensurePolished();
 
-    EXPECT_EQ(plain.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 200);
-    EXPECT_EQ(styled.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 200);
+    EXPECT_EQ(plain.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), kHintDelay.count());
+    EXPECT_EQ(styled.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), kHintDelay.count());
 
-    SetHintDelay(350);
+    SetHintDelay(std::chrono::milliseconds(350));
     EXPECT_EQ(plain.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 350);
     EXPECT_EQ(styled.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 350);
 }
@@ -80,7 +83,7 @@ TEST_F(HintTimingTest, AHintShowsItsTextForTheDisplayTimeInForce)
 {
     QWidget widget;
     widget.setToolTip(QStringLiteral("evd Редактор"));
-    SetHintDisplayTime(20000);
+    SetHintDisplayTime(std::chrono::seconds(20));
 
     SendHintEvent(&widget, {5, 6});
 
@@ -89,6 +92,19 @@ TEST_F(HintTimingTest, AHintShowsItsTextForTheDisplayTimeInForce)
     EXPECT_EQ(shown_[0].widget, &widget);
     EXPECT_EQ(shown_[0].displayMs, 20000);
     EXPECT_EQ(shown_[0].pos, widget.mapToGlobal(QPoint(5, 6)));
+}
+
+TEST_F(HintTimingTest, AHintTimeLongerThanTheToolkitCountsIsTheLongestItCounts)
+{
+    // The settings file may hold any 32-bit number of seconds.
+    QWidget widget;
+    widget.setToolTip(QStringLiteral("Настройки..."));
+    SetHintDisplayTime(std::chrono::seconds(std::numeric_limits<std::int32_t>::max()));
+
+    SendHintEvent(&widget);
+
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].displayMs, std::numeric_limits<int>::max());
 }
 
 TEST_F(HintTimingTest, AControlWithoutHintTextShowsNone)
@@ -110,7 +126,7 @@ TEST_F(HintTimingTest, TheRealToolTipShowsAndHidesAfterTheDisplayTime)
     widget.setToolTip(QStringLiteral("Выход из программы"));
     widget.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
-    SetHintDisplayTime(150);
+    SetHintDisplayTime(std::chrono::milliseconds(150));
 
     SendHintEvent(&widget);
 

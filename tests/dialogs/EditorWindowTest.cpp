@@ -42,7 +42,7 @@ TEST_F(EditorWindowTest, WindowIsResizableWithCloseAndMaximiseButOnlyThose)
     EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
-    EXPECT_EQ(platform::HelpContextOf(edit.get()), 50);
+    EXPECT_EQ(platform::HelpContextOf(edit.get()), platform::HelpContext::Editor);
     EXPECT_FALSE(edit->windowIcon().isNull());
 }
 

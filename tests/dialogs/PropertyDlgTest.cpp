@@ -473,12 +473,17 @@ TEST_F(PropertyDlgTest, WindowTextsFrameAndHelpContexts)
     EXPECT_EQ(pages->tabText(2), QStringLiteral("Файлы"));
     EXPECT_EQ(Child<QCheckBox>(dlg_, "CheckBox1")->text(), QStringLiteral("Показывать будущие события"));
 
+    using platform::HelpContext;
     struct HelpCase {
         const char* widget;
-        int context;
+        HelpContext context;
     };
-    for (const HelpCase h : {HelpCase{"OKBtn", 70}, HelpCase{"EditTimeHint", 80}, HelpCase{"CheckBox1", 80},
-             HelpCase{"Panel2", 90}, HelpCase{"CheckBox8", 90}, HelpCase{"FilesCheck1", 100}}) {
+    for (const HelpCase h : {HelpCase{"OKBtn", HelpContext::Settings},
+                             HelpCase{"EditTimeHint", HelpContext::SettingsGeneralTab},
+                             HelpCase{"CheckBox1", HelpContext::SettingsGeneralTab},
+                             HelpCase{"Panel2", HelpContext::SettingsCategoriesTab},
+                             HelpCase{"CheckBox8", HelpContext::SettingsCategoriesTab},
+                             HelpCase{"FilesCheck1", HelpContext::SettingsFilesTab}}) {
         EXPECT_EQ(platform::NearestHelpContext(Child<QWidget>(dlg_, h.widget)), h.context) << h.widget;
     }
 }

@@ -15,7 +15,7 @@ TvxCalendarCore::TvxCalendarCore(CalendarHost& host, std::shared_ptr<const Calen
                                  std::shared_ptr<const CalendarClock> clock)
     : TvxCustomCalendar(host, std::move(locale), std::move(clock))
 {
-    SetCellHeightValue(22);
+    SetCellHeightValue(kDefaultCellHeight);
     firstDayOfWeek_ = LocaleFirstDayOfWeek(Locale().FirstDayDigit());
     firstDayNumber_ = FirstDayNumberOf(firstDayOfWeek_);
     UpdateLayoutCounts();
@@ -25,12 +25,12 @@ TvxCalendarCore::TvxCalendarCore(CalendarHost& host, std::shared_ptr<const Calen
 
 int TvxCalendarCore::ControlWidth() const
 {
-    return cellColumns_ * cellWidth_ + 10;
+    return kMargin + cellColumns_ * cellWidth_ + kMargin;
 }
 
 int TvxCalendarCore::ControlHeight() const
 {
-    return cellRows_ * CellHeight() + 6;
+    return cellRows_ * CellHeight() + kBottomMargin;
 }
 
 bool TvxCalendarCore::IsDateAllowed(double date) const
@@ -56,14 +56,14 @@ CalendarRect TvxCalendarCore::CellRect(int row, int column) const
 {
     const int cw = cellWidth_;
     const int ch = CellHeight();
-    const int left = (column + Wk()) * cw + 5;
+    const int left = kMargin + (column + Wk()) * cw;
     const int top = G0() + row * ch;
     return {left, top, left + cw, top + ch};
 }
 
 CalendarRect TvxCalendarCore::CellOfIndex(int index) const
 {
-    return CellRect(index / 7, index % 7);
+    return CellRect(index / kDaysPerWeek, index % kDaysPerWeek);
 }
 
 CalendarRect TvxCalendarCore::DayCellRect(int day) const
@@ -78,20 +78,20 @@ CalendarRect TvxCalendarCore::CellOfDate(double date) const
 
 CalendarRect TvxCalendarCore::DaysAreaRect() const
 {
-    return {5 + Wk() * cellWidth_, G0(), ControlWidth() - 5, G0() + 6 * CellHeight()};
+    return {kMargin + Wk() * cellWidth_, G0(), ControlWidth() - kMargin, G0() + kWeekRows * CellHeight()};
 }
 
 CalendarRect TvxCalendarCore::MonthNameRect(const CalendarTextMeasure& measure) const
 {
     const CalendarSize name = measure.TextExtent(TitleFont(), Locale().LongMonthName(CurMonth()));
     const int top = CellHeight() - name.Height / 2;
-    return {5, top, 5 + name.Width, top + CellHeight()};
+    return {kMargin, top, kMargin + name.Width, top + CellHeight()};
 }
 
 CalendarRect TvxCalendarCore::YearTextRect(const CalendarTextMeasure& measure) const
 {
     const CalendarRect name = MonthNameRect(measure);
-    const int left = name.Width() + 6;
+    const int left = name.Right + 1;
     const int yearWidth = measure.TextExtent(TitleFont(), std::to_string(CurYear())).Width;
     return {left, name.Top, left + yearWidth, name.Bottom};
 }
@@ -99,39 +99,42 @@ CalendarRect TvxCalendarCore::YearTextRect(const CalendarTextMeasure& measure) c
 CalendarRect TvxCalendarCore::TodayLineRect(const CalendarTextMeasure& measure) const
 {
     const int width = measure.TextExtent(TitleFont(), TodayText()).Width;
-    const int bottom = ControlHeight() - 3;
-    return {5, bottom - CellHeight(), 15 + cellWidth_ + width, bottom};
+    const int bottom = ControlHeight() - kBottomMargin / 2;
+    // The ring's cell and the text, each after a margin, and a margin after them.
+    return {kMargin, bottom - CellHeight(), kMargin + cellWidth_ + kMargin + width + kMargin, bottom};
 }
 
 CalendarRect TvxCalendarCore::NextButtonRect() const
 {
-    const int x = ControlWidth() - 25;
-    const int y = CellHeight() - 10;
-    return {x, y, x + 20, y + 20};
+    // Centred on the line between the title band's two rows.
+    const int x = ControlWidth() - kMonthButtonStep;
+    const int y = CellHeight() - kMonthButtonSize / 2;
+    return {x, y, x + kMonthButtonSize, y + kMonthButtonSize};
 }
 
 CalendarRect TvxCalendarCore::PrevButtonRect() const
 {
     CalendarRect r = NextButtonRect();
-    r.Left -= 25;
-    r.Right -= 25;
+    r.Left -= kMonthButtonStep;
+    r.Right -= kMonthButtonStep;
     return r;
 }
 
 CalendarRect TvxCalendarCore::YearSpinnerRect(const CalendarTextMeasure& measure) const
 {
-    const int left = YearTextRect(measure).Right + 5;
-    const int top = CellHeight() - 12;
-    return {left, top, left + 20, top + 24};
+    // Centred like the month buttons.
+    const int left = YearTextRect(measure).Right + kMargin;
+    const int top = CellHeight() - kYearSpinnerHeight / 2;
+    return {left, top, left + kYearSpinnerWidth, top + kYearSpinnerHeight};
 }
 
 std::optional<double> TvxCalendarCore::DateAt(int x, int y) const
 {
     if (!DaysAreaRect().Contains(x, y))
         return std::nullopt;
-    const int row = y / CellHeight() - (showTitle_ ? 3 : 1);
-    const int column = (x - 5) / cellWidth_ - Wk();
-    return FirstCellDate() + row * 7 + column;
+    const int row = (y - G0()) / CellHeight();
+    const int column = (x - kMargin) / cellWidth_ - Wk();
+    return FirstCellDate() + row * kDaysPerWeek + column;
 }
 
 std::string TvxCalendarCore::TitleText() const
@@ -155,8 +158,8 @@ void TvxCalendarCore::PlaceMonthButtons()
 
 void TvxCalendarCore::UpdateLayoutCounts()
 {
-    cellColumns_ = showWeekNumbers_ ? 8 : 7;
-    cellRows_ = 9 + (showToday_ ? 1 : 0) - (showTitle_ ? 0 : 2);
+    cellColumns_ = kDaysPerWeek + Wk();
+    cellRows_ = (showTitle_ ? kTitleRows : 0) + 1 + kWeekRows + (showToday_ ? 1 : 0);
 }
 
 void TvxCalendarCore::ResizeToLayout()
@@ -243,11 +246,11 @@ void TvxCalendarCore::PaintTitle(CalendarCanvas& canvas)
     Host().SetMonthButtonsVisible(canChangeMonthYear_ && showTitle_);
     if (!showTitle_)
         return;
-    const CalendarRect band{0, 0, ControlWidth(), 2 * CellHeight()};
+    const CalendarRect band{0, 0, ControlWidth(), kTitleRows * CellHeight()};
     canvas.SetBrush(colors_.TitleColor(), TBrushStyle::bsSolid);
     canvas.FillRect(band);
     canvas.SetFont(TitleFont());
-    canvas.DrawTextInRect({5, band.Top, band.Right, band.Bottom}, TitleText(), false);
+    canvas.DrawTextInRect({kMargin, band.Top, band.Right, band.Bottom}, TitleText(), false);
     PlaceMonthButtons();
 }
 
@@ -258,12 +261,12 @@ void TvxCalendarCore::PaintWeekdayHeader(CalendarCanvas& canvas)
     canvas.SetBrush(colors_.BkColor(), TBrushStyle::bsSolid);
     canvas.FillRect({0, t0, ControlWidth(), t0 + ch});
     canvas.SetPen(colors_.TitleColor(), 1);
-    canvas.Line(5, t0 + ch - 1, ControlWidth() - 5, t0 + ch - 1);
+    canvas.Line(kMargin, t0 + ch - 1, ControlWidth() - kMargin, t0 + ch - 1);
     canvas.SetFont(TextFont());
     canvas.SetFontColor(colors_.TitleColor());
-    for (int i = 0; i < 7; ++i) {
-        const int weekday = (firstDayNumber_ - 1 + i) % 7 + 1;
-        const int x = (cellColumns_ - 7 + i) * cellWidth_ + 5;
+    for (int i = 0; i < kDaysPerWeek; ++i) {
+        const int weekday = (firstDayNumber_ - 1 + i) % kDaysPerWeek + 1;
+        const int x = kMargin + (Wk() + i) * cellWidth_;
         canvas.DrawTextInRect({x, t0, x + cellWidth_, t0 + ch}, Locale().ShortDayName(weekday), true);
     }
 }
@@ -311,7 +314,7 @@ void TvxCalendarCore::PaintTodayCircle(CalendarCanvas& canvas)
     if (today.Year != CurYear() || today.Month != CurMonth())
         return;
     canvas.SetBrushStyle(TBrushStyle::bsClear);
-    canvas.SetPen(colors_.CircleColor(), 3);
+    canvas.SetPen(colors_.CircleColor(), kRingPenWidth);
     DrawShape(canvas, DayCellRect(today.Day));
 }
 
@@ -323,9 +326,9 @@ void TvxCalendarCore::PaintWeekNumbers(CalendarCanvas& canvas)
     const int cw = cellWidth_;
     const int g0 = G0();
     canvas.SetBrush(colors_.BkColor(), TBrushStyle::bsSolid);
-    canvas.FillRect({0, g0, cw, g0 + 6 * ch + 6});
+    canvas.FillRect({0, g0, cw, g0 + kWeekRows * ch + kBottomMargin});
     canvas.SetPen(colors_.TitleColor(), 1);
-    canvas.Line(cw - 1, g0 + 2, cw - 1, g0 + 6 * ch + 7);
+    canvas.Line(cw - 1, g0 + 2, cw - 1, g0 + kWeekRows * ch + kBottomMargin + 1);
     canvas.SetFont(TextFont());
     canvas.SetFontColor(colors_.TitleColor());
     canvas.SetFontBold(false);
@@ -342,19 +345,19 @@ void TvxCalendarCore::PaintTodayLine(CalendarCanvas& canvas)
         return;
     const int ch = CellHeight();
     canvas.SetBrush(colors_.BkColor(), TBrushStyle::bsSolid);
-    canvas.FillRect({0, (cellRows_ - 1) * ch, ControlWidth(), cellRows_ * ch + 6});
+    canvas.FillRect({0, (cellRows_ - 1) * ch, ControlWidth(), cellRows_ * ch + kBottomMargin});
     const CalendarRect r = TodayLineRect(canvas);
     canvas.SetFont(TitleFont());
     const std::string text = TodayText();
     canvas.SetPen(colors_.TitleColor(), 1);
-    canvas.Line(5, r.Top - 1, cellColumns_ * cellWidth_ + 5, r.Top - 1);
-    canvas.SetPen(colors_.CircleColor(), 3);
+    canvas.Line(kMargin, r.Top - 1, kMargin + cellColumns_ * cellWidth_, r.Top - 1);
+    canvas.SetPen(colors_.CircleColor(), kRingPenWidth);
     DrawShape(canvas, {r.Left + 1, r.Top + 3, r.Left + cellWidth_ - 1, r.Bottom - 1});
     // The face and height of the title font, in the text colour, bold.
     canvas.SetFontColor(TextFont().Color);
     canvas.SetFontBold(true);
     const int textHeight = canvas.TextExtent(text).Height;
-    canvas.TextOut(r.Left + cellWidth_ + 5, r.Top + r.Height() / 2 - textHeight / 2 + 1, text);
+    canvas.TextOut(r.Left + cellWidth_ + kMargin, r.Top + r.Height() / 2 - textHeight / 2 + 1, text);
     canvas.SetFontBold(false);
 }
 
@@ -536,8 +539,8 @@ void TvxCalendarCore::KeyDown(CalendarKey key, bool shift, bool ctrl)
         break;
     case CalendarKey::Left: ArrowKey(-1, shift); break;
     case CalendarKey::Right: ArrowKey(+1, shift); break;
-    case CalendarKey::Up: ArrowKey(-7, shift); break;
-    case CalendarKey::Down: ArrowKey(+7, shift); break;
+    case CalendarKey::Up: ArrowKey(-kDaysPerWeek, shift); break;
+    case CalendarKey::Down: ArrowKey(+kDaysPerWeek, shift); break;
     case CalendarKey::Other: break;
     }
     // Shift+arrows grow or shrink the block from its anchor.

@@ -30,6 +30,21 @@ public:
     static constexpr int kFirstRepeatMs = 500;
     static constexpr int kNextRepeatMs = 200;
 
+    // The layout, in pixels. Rows are cells high: the title band, the weekday
+    // header, six weeks (every month with the days around it) and the today line.
+    static constexpr int kDefaultCellWidth = 28;
+    static constexpr int kDefaultCellHeight = 22;
+    static constexpr int kDaysPerWeek = 7;
+    static constexpr int kWeekRows = 6;
+    static constexpr int kTitleRows = 2;
+    static constexpr int kMargin = 5;       // left and right of the grid, left of the title and today texts
+    static constexpr int kBottomMargin = 6; // under the last row; the today line ends halfway down it
+    static constexpr int kMonthButtonSize = 20;
+    static constexpr int kMonthButtonStep = 25; // from the right edge to each button's left, one after the other
+    static constexpr int kYearSpinnerWidth = 20;
+    static constexpr int kYearSpinnerHeight = 24;
+    static constexpr int kRingPenWidth = 3; // the today ring
+
     TvxCalendarCore(CalendarHost& host, std::shared_ptr<const CalendarLocale> locale,
                     std::shared_ptr<const CalendarClock> clock = nullptr);
 
@@ -138,7 +153,7 @@ public:
 
 private:
     int Wk() const { return showWeekNumbers_ ? 1 : 0; }
-    int T0() const { return showTitle_ ? 2 * CellHeight() : 0; }
+    int T0() const { return showTitle_ ? kTitleRows * CellHeight() : 0; }
     int G0() const { return T0() + CellHeight(); }
     CalendarRect CellOfIndex(int index) const;
     CalendarRect CellOfDate(double date) const;
@@ -155,9 +170,9 @@ private:
     bool showTitle_ = true;
     bool showWeekNumbers_ = false;
     bool showToday_ = true;
-    int cellWidth_ = 28;
-    int cellColumns_ = 7;
-    int cellRows_ = 10;
+    int cellWidth_ = kDefaultCellWidth;
+    int cellColumns_ = kDaysPerWeek;
+    int cellRows_ = kTitleRows + 1 + kWeekRows + 1;
     int firstDayNumber_ = 2;
     TDayOfWeek firstDayOfWeek_ = TDayOfWeek::dwMonday;
     std::string todayString_ = "Today: ";
