@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Time of `plevo-query ics` over 100 000 event lines (every date form, all
-# seven categories, comments), page cache warm, best of several runs, and the
+# Time of `plevo-query ics` over 100 000 generated event lines (every date
+# form, all seven categories, comments), page cache warm, best of several runs, and the
 # size of the calendar file it writes. The goal: under 2 seconds. Both the
 # wall-clock time and the processor time (user + system) are shown; on a
 # machine busy with other work only the second says what the program costs,
@@ -26,37 +26,8 @@ command -v python3 >/dev/null || { echo "python3 is needed to generate the data"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/dates"
 cp "$exe" "$work/plevo-query"
-printf 'big.evd\r\n' >"$work/evdfile.ini"
-
-python3 - "$work" "$lines" <<'PY'
-import random, sys
-work, count = sys.argv[1], int(sys.argv[2])
-rnd = random.Random(20270101)
-words = ("Москва день праздник память рождения битва открытие война мир корабль поэт "
-         "художник учёный собор икона город основан первый полёт договор победа театр").split()
-weekdays = ["вс", "пн", "вт", "ср", "чт", "пт", "сб"]
-out = []
-for _ in range(count):
-    kind = rnd.randrange(100)
-    day, month = rnd.randint(1, 28), rnd.randint(1, 12)
-    if kind < 45:
-        year = -rnd.randint(1, 800) if rnd.randrange(100) == 0 else rnd.randint(1000, 2024)
-        date = f"{day}.{month}.{year}"
-    elif kind < 80:
-        date = f"{day}/{month}"
-    elif kind < 87:
-        date = f"{day}/0"
-    else:
-        date = f"{rnd.randint(1, 5)}{rnd.choice(weekdays)}/{rnd.choice([0, month])}"
-    text = " ".join(rnd.choice(words) for _ in range(rnd.randint(2, 6)))
-    if rnd.randrange(3) == 0:
-        text += "{" + ", ".join(rnd.choice(words) for _ in range(rnd.randint(3, 12)))
-    out.append(f"{date} {rnd.choice('!:%|=+*')}{text}")
-with open(f"{work}/dates/big.evd", "wb") as f:
-    f.write(("\r\n".join(out) + "\r\n").encode("cp1251"))
-PY
+python3 "$here/generate-events.py" "$work" "$lines"
 
 cat "$work/dates/big.evd" >/dev/null # warm the page cache
 now_us() { local t=$EPOCHREALTIME; echo "${t//[.,]/}"; }

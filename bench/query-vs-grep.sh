@@ -22,42 +22,8 @@ command -v python3 >/dev/null || { echo "python3 is needed to generate the data"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/dates"
 cp "$exe" "$work/plevo-query"
-printf 'big.evd\r\n' >"$work/evdfile.ini"
-
-# A mix like hand-written files: dated and yearless fixed days, days of every
-# month, weekday rules, comments, all seven categories; code page 1251, CR LF.
-python3 - "$work" "$lines" <<'PY'
-import random, sys
-work, count = sys.argv[1], int(sys.argv[2])
-rnd = random.Random(20030606)
-words = ("Москва день праздник память рождения битва открытие война мир корабль поэт "
-         "художник учёный собор икона город основан первый полёт договор победа театр").split()
-weekdays = ["вс", "пн", "вт", "ср", "чт", "пт", "сб"]
-out = []
-for _ in range(count):
-    kind = rnd.randrange(100)
-    day, month = rnd.randint(1, 28), rnd.randint(1, 12)
-    sep = "." if rnd.randrange(4) == 0 else "/"
-    if kind < 45:
-        year = -rnd.randint(1, 800) if rnd.randrange(100) == 0 else rnd.randint(1000, 2024)
-        date = f"{day}{sep}{month}{sep}{year}"
-    elif kind < 80:
-        date = f"{day}{sep}{month}"
-    elif kind < 87:
-        date = f"{day}/0"
-    else:
-        date = f"{rnd.randint(1, 5)}{rnd.choice(weekdays)}/{month}"
-    text = " ".join(rnd.choice(words) for _ in range(rnd.randint(2, 3)))
-    if rnd.randrange(5) == 0:
-        text += "{" + rnd.choice(words)
-    out.append(f"{date} {rnd.choice('!:%|=+*')}{text}")
-with open(f"{work}/dates/big.evd", "wb") as f:
-    f.write(("\r\n".join(out) + "\r\n").encode("cp1251"))
-with open(f"{work}/names.inf", "wb") as f:
-    f.write("6/6 Иван,Мария\r\n".encode("cp1251"))
-PY
+python3 "$here/generate-events.py" "$work" "$lines"
 
 data="$work/dates/big.evd"
 cat "$data" >/dev/null # warm the page cache

@@ -13,7 +13,7 @@ inline std::string FileErrorText(const FileError& error)
 {
     const char* const doing =
         error.action == FileError::Action::Write ? "Не удалось записать файл " : "Не удалось открыть файл ";
-    return doing + error.path + ": " + std::strerror(error.code);
+    return doing + error.path + ": " + (error.code == kNotRegularFile ? "это не обычный файл" : std::strerror(error.code));
 }
 
 } // namespace plevo

@@ -6,6 +6,11 @@
 
 namespace plevo {
 
+// The code of a path that names a FIFO, a device or a socket: the program
+// reads and replaces regular files only (a folder is EISDIR). No errno value
+// is negative.
+inline constexpr int kNotRegularFile = -1;
+
 // What went wrong with a file: whether it was being read or written, the path
 // as the caller gave it, and the errno value that says why. The data core
 // words nothing for people; each front end turns this into its own message.
@@ -13,7 +18,7 @@ struct FileError {
     enum class Action { Read, Write };
     Action action = Action::Read;
     std::string path;
-    int code = 0; // an errno value
+    int code = 0; // an errno value, or kNotRegularFile
     friend bool operator==(const FileError&, const FileError&) = default;
 };
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "data/GridQuickSort.h"
 
 namespace plevo {
 
@@ -206,44 +207,9 @@ void GridTable::SortByColumn(int column, bool ascending)
 
 void GridTable::QuickSortRows(int first, int last)
 {
-    std::vector<SortEntry>& rows = sortEntries_;
-    const auto at = [&rows](int i) -> SortEntry& { return rows[static_cast<std::size_t>(i)]; };
-    // Each pass leaves a left part to sort and goes on with the right part.
-    // The parts never overlap, so sorting the left ones from a list instead
-    // of by recursion gives the same rows, and no unlucky order of keys can
-    // run the stack out.
-    std::vector<std::pair<int, int>> leftParts{{first, last}};
-    while (!leftParts.empty()) {
-        int L = leftParts.back().first;
-        const int R = leftParts.back().second;
-        leftParts.pop_back();
-        int I;
-        int J;
-        do {
-            I = L;
-            J = R;
-            // The pivot's text stays put (only entries move), so a view of it
-            // is as good as a copy taken for the pass.
-            const auto middle =
-                static_cast<int>((static_cast<std::uint32_t>(L) + static_cast<std::uint32_t>(R)) >> 1);
-            const SortEntry P = at(middle);
-            do {
-                while (CompareEntries(at(I), P) < 0)
-                    ++I;
-                while (CompareEntries(at(J), P) > 0)
-                    --J;
-                if (I <= J) {
-                    if (I != J)
-                        std::swap(at(I), at(J));
-                    ++I;
-                    --J;
-                }
-            } while (I <= J);
-            if (L < J)
-                leftParts.emplace_back(L, J);
-            L = I;
-        } while (I < R);
-    }
+    GridQuickSort(
+        sortEntries_, first, last, [this](const SortEntry& a, const SortEntry& b) { return CompareEntries(a, b); },
+        GridSortBudget(static_cast<std::size_t>(last - first + 1)));
 }
 
 void GridTable::MoveRowsToOrder()

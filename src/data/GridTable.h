@@ -40,7 +40,8 @@ public:
 
     // Orders the data rows by the text of `column`: a quicksort whose pivot and
     // exchanges are fixed, because the order it leaves rows with equal keys in
-    // (events of the same date) is what the user has always seen. Descending is
+    // (events of the same date) is what the user has always seen; no order of
+    // rows makes it slower than O(n log^2 n) (GridQuickSort). Descending is
     // the ascending result reversed. A table without data rows is left alone.
     void SortByColumn(int column, bool ascending);
 

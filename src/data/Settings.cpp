@@ -1,5 +1,7 @@
 #include "data/Settings.h"
 
+#include <algorithm>
+
 #include "data/IniFile.h"
 
 namespace plevo {
@@ -31,7 +33,8 @@ DisplaySettings ReadSettings(const std::string& settingsPath)
 DisplaySettings SettingsFromIni(const IniFile& ini)
 {
     DisplaySettings s;
-    s.TimeShowHint = ini.ReadInteger(kOptions, "TimeShowHint", s.TimeShowHint);
+    s.TimeShowHint =
+        std::clamp(ini.ReadInteger(kOptions, "TimeShowHint", s.TimeShowHint), kMinHintSeconds, kMaxHintSeconds);
     s.ShowFutureEvent = ini.ReadBool(kShowDates, "ShowFutureEvent", s.ShowFutureEvent);
     for (const CategoryInfo& info : Categories())
         s.Show(info.category) = ini.ReadBool(kShowDates, info.showKey, true);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "data/AtomicFile.h"
@@ -11,9 +12,16 @@ namespace plevo {
 
 class IniFile;
 
+// The hint time is stored in seconds and used in milliseconds, as an int: a
+// stored value is taken within the range where that product exists. A
+// negative time means nothing and reads as 0.
+inline constexpr std::int32_t kMillisecondsPerSecond = 1000;
+inline constexpr std::int32_t kMinHintSeconds = 0;
+inline constexpr std::int32_t kMaxHintSeconds = std::numeric_limits<int>::max() / kMillisecondsPerSecond;
+
 // The user's display choices: read once at start-up, written back at exit.
 struct DisplaySettings {
-    std::int32_t TimeShowHint = 5; // seconds
+    std::int32_t TimeShowHint = 5; // seconds, kMinHintSeconds..kMaxHintSeconds once read
     bool ShowFutureEvent = false;
     std::array<bool, kCategoryCount> show{true, true, true, true, true, true, true};
     std::array<BgrColor, kCategoryCount> colors = DefaultColors();

@@ -66,6 +66,46 @@ ViewText SearchKeyword(GridTable& grid, const EventStore& store, const DisplaySe
 ViewText SearchKeyword(GridTable& grid, const EventStore& lines, std::int32_t total, const DisplaySettings& settings,
                        std::string_view typedText, bool caseSensitive);
 
+// What a line's first bytes tell of its date field without the parser. A
+// day part of one or two plain digits gives its day at once, and a month part
+// of one or two digits its month; a day part of three characters is a weekday
+// rule, whose day needs the parser but whose month shows here too. Anything
+// else (signs, hexadecimal, long numbers, odd characters) is left to the parser.
+struct QuickDate {
+    enum class Day { Plain, WeekdayRule, Unknown };
+    Day dayKind = Day::Unknown;
+    int day = 0;    // with Day::Plain
+    int month = -1; // 0..99 as written (0: every month); -1 when the parser must tell
+};
+
+inline QuickDate QuickDateOf(std::string_view line)
+{
+    const auto digit = [&line](std::size_t i) { return line[i] >= '0' && line[i] <= '9'; };
+    const auto separator = [&line](std::size_t i) { return i < line.size() && (line[i] == '/' || line[i] == '.'); };
+    const auto inPart = [&line, &separator](std::size_t i) { return !separator(i) && line[i] != ' '; };
+    QuickDate quick;
+    std::size_t pos;
+    if (line.size() >= 2 && digit(0) && separator(1)) {
+        quick = {QuickDate::Day::Plain, line[0] - '0'};
+        pos = 2;
+    } else if (line.size() >= 3 && digit(0) && digit(1) && separator(2)) {
+        quick = {QuickDate::Day::Plain, (line[0] - '0') * 10 + (line[1] - '0')};
+        pos = 3;
+    } else if (line.size() >= 4 && inPart(0) && inPart(1) && inPart(2) && separator(3)) {
+        quick.dayKind = QuickDate::Day::WeekdayRule;
+        pos = 4;
+    } else {
+        return quick;
+    }
+    std::size_t end = pos;
+    while (end < line.size() && end - pos < 3 && digit(end))
+        ++end;
+    if (end == pos || end - pos > 2 || (end < line.size() && line[end] != ' ' && !separator(end)))
+        return quick;
+    quick.month = end - pos == 1 ? line[pos] - '0' : (line[pos] - '0') * 10 + (line[pos + 1] - '0');
+    return quick;
+}
+
 // Quick tests from a line's bytes that are false only for a line the view
 // would not list, whatever the settings: a reader that keeps just the other
 // lines gets the very same rows in the very same order from the views above.
@@ -74,36 +114,13 @@ ViewText SearchKeyword(GridTable& grid, const EventStore& lines, std::int32_t to
 // (The day test runs for every line at every date change, so it is inline.)
 inline bool MayListOnDay(std::string_view line, int day, int month)
 {
-    // A day part of one or two plain digits gives its day at once, and a month
-    // part of one or two digits its month; a day part of three characters is a
-    // weekday rule, whose day needs the parser but whose month shows here too.
-    // Anything else (signs, hexadecimal, long numbers, odd characters) is left
-    // to the parser.
-    const auto digit = [&line](std::size_t i) { return line[i] >= '0' && line[i] <= '9'; };
-    const auto separator = [&line](std::size_t i) { return i < line.size() && (line[i] == '/' || line[i] == '.'); };
-    const auto inPart = [&line, &separator](std::size_t i) { return !separator(i) && line[i] != ' '; };
-    std::size_t pos;
-    if (line.size() >= 2 && digit(0) && separator(1)) {
-        if (line[0] - '0' != day)
-            return false;
-        pos = 2;
-    } else if (line.size() >= 3 && digit(0) && digit(1) && separator(2)) {
-        if ((line[0] - '0') * 10 + (line[1] - '0') != day)
-            return false;
-        pos = 3;
-    } else if (line.size() >= 4 && inPart(0) && inPart(1) && inPart(2) && separator(3)) {
-        pos = 4;
-    } else {
+    const QuickDate quick = QuickDateOf(line);
+    if (quick.dayKind == QuickDate::Day::Unknown)
         return true;
-    }
-    std::size_t end = pos;
-    while (end < line.size() && end - pos < 3 && digit(end))
-        ++end;
-    if (end == pos || end - pos > 2 || (end < line.size() && line[end] != ' ' && !separator(end)))
-        return true;
-    const int partMonth = end - pos == 1 ? line[pos] - '0' : (line[pos] - '0') * 10 + (line[pos + 1] - '0');
+    if (quick.dayKind == QuickDate::Day::Plain && quick.day != day)
+        return false;
     // Month 0 stands for every month, the chosen one included.
-    return partMonth == 0 || partMonth == month;
+    return quick.month < 0 || quick.month == 0 || quick.month == month;
 }
 bool MayListInYear(std::string_view line, int year);
 

@@ -68,7 +68,9 @@ QString FileErrorText(const FileError& error)
 {
     const QString text = error.action == FileError::Action::Write ? QStringLiteral("Не удалось записать файл %1: %2")
                                                                   : QStringLiteral("Не удалось открыть файл %1: %2");
-    return text.arg(QString::fromStdString(error.path), QString::fromUtf8(std::strerror(error.code)));
+    const QString reason = error.code == kNotRegularFile ? QStringLiteral("это не обычный файл")
+                                                         : QString::fromUtf8(std::strerror(error.code));
+    return text.arg(QString::fromStdString(error.path), reason);
 }
 
 void ShowFileError(QWidget* parent, const FileError& error)

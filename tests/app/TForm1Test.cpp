@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -401,16 +402,31 @@ TEST_F(MainWindowTest, FirstPageLooks)
     }
 }
 
-TEST_F(MainWindowTest, TabKeySkipsTabsMemoGridsAndCaseBox)
+TEST_F(MainWindowTest, TabKeySkipsTabsMemoGridsCaseBoxAndToolButtons)
 {
     Start();
     ShowAndActivate();
-    for (const char* name : {"PageControl1", "NameMemo", "SGCalendar", "SGChronolog", "SGArhivar", "CBoxCaseSens"}) {
-        SCOPED_TRACE(name);
-        EXPECT_FALSE(Child<QWidget>(name)->focusPolicy() & Qt::TabFocus);
+    auto* tabs = Child<QTabWidget>("PageControl1");
+    std::vector<QWidget*> skipped{tabs->tabBar()};
+    for (const char* name : {"NameMemo", "SGCalendar", "SGChronolog", "SGArhivar", "CBoxCaseSens", "sbTools", "sbEdit",
+                             "SpeedButton1", "sbExit"})
+        skipped.push_back(Child<QWidget>(name));
+
+    for (int page = 0; page < tabs->count(); ++page) {
+        SCOPED_TRACE(page);
+        tabs->setCurrentIndex(page);
+        QApplication::processEvents();
+        for (int press = 0; press < 8; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), press % 2 ? Qt::Key_Backtab : Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            for (QWidget* widget : skipped) {
+                EXPECT_FALSE(focus == widget || widget->isAncestorOf(focus))
+                    << widget->objectName().toStdString() << " took the focus";
+            }
+        }
     }
-    for (const char* name : {"sbTools", "sbEdit", "SpeedButton1", "sbExit"})
-        EXPECT_EQ(Child<QToolButton>(name)->focusPolicy(), Qt::NoFocus) << name;
 }
 
 TEST_F(MainWindowTest, ToolButtonsCarryTheirHints)

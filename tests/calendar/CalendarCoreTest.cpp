@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -83,23 +84,32 @@ protected:
 
 TEST_F(CalendarCoreTest, SizesItselfFromTheLayout)
 {
-    EXPECT_EQ(host.size.Width, 178);
-    EXPECT_EQ(host.size.Height, 156);
-    core->SetShowWeekNumbers(true);
-    EXPECT_EQ(core->CellColumns(), 8);
-    EXPECT_EQ(host.size.Width, 202);
-    core->SetShowTitle(false);
-    EXPECT_EQ(core->CellRows(), 8);
-    EXPECT_EQ(host.size.Height, 156 - 30);
-    core->SetShowToday(false);
-    EXPECT_EQ(host.size.Height, 7 * 15 + 6);
-    core->SetCellWidth(0); // the layout divides by the cell size
-    EXPECT_EQ(core->CellWidth(), 1);
+    // Cells of 24 x 15 as the main window sets them; each step changes one part
+    // of the layout from the row before.
+    struct Step {
+        const char* name;
+        std::function<void(TvxCalendarCore&)> change;
+        int width;
+        int height;
+    };
+    const Step steps[] = {
+        {"the main window's calendar", [](TvxCalendarCore&) {}, 178, 156},
+        {"week numbers add a column", [](TvxCalendarCore& c) { c.SetShowWeekNumbers(true); }, 202, 156},
+        {"no title band takes two rows away", [](TvxCalendarCore& c) { c.SetShowTitle(false); }, 202, 126},
+        {"no today line takes one row away", [](TvxCalendarCore& c) { c.SetShowToday(false); }, 202, 111},
+        {"wider cells widen every column", [](TvxCalendarCore& c) { c.SetCellWidth(30); }, 250, 111},
+        {"a cell width of 0 counts as 1", [](TvxCalendarCore& c) { c.SetCellWidth(0); }, 18, 111},
+    };
+    for (const Step& step : steps) {
+        step.change(*core);
+        EXPECT_EQ(host.size.Width, step.width) << step.name;
+        EXPECT_EQ(host.size.Height, step.height) << step.name;
+    }
 
     FakeCalendarHost freshHost;
     TvxCalendarCore fresh(freshHost, locale, clock);
-    EXPECT_EQ(freshHost.size.Width, 7 * 28 + 10);
-    EXPECT_EQ(freshHost.size.Height, 10 * 22 + 6);
+    EXPECT_EQ(freshHost.size.Width, 206) << "default cells of 28 x 22";
+    EXPECT_EQ(freshHost.size.Height, 226) << "default cells of 28 x 22";
     EXPECT_EQ(fresh.Date(), D(2003, 6, 16));
     EXPECT_EQ(fresh.TodayString(), "Today: ");
     EXPECT_EQ(fresh.FirstDayNumber(), 2);

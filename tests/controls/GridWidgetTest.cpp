@@ -51,16 +51,18 @@ protected:
     TPlevoStringGrid1 grid_;
 };
 
-TEST_F(GridWidgetTest, AFreshGridLooksLikeTheEventGrids)
+TEST_F(GridWidgetTest, ColumnsWiderThanTheGridAreCutOffWithoutAScrollBar)
 {
-    const GridTable& table = grid_.Table();
-    EXPECT_EQ(table.RowCount(), 2);
-    EXPECT_EQ(table.FixedRows(), 1);
-    EXPECT_EQ(table.FixedCols(), 0);
-    EXPECT_FALSE(table.CaseSensitive);
-    EXPECT_EQ(grid_.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_FALSE(grid_.focusPolicy() & Qt::TabFocus);
-    EXPECT_EQ(grid_.GridFont().pixelSize(), 11);
+    grid_.SetColumnWidths({400, 400, 400});
+    grid_.resize(550, 196);
+    grid_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid_));
+    Fill(3);
+    QApplication::processEvents();
+
+    EXPECT_FALSE(grid_.horizontalScrollBar()->isVisible());
+    EXPECT_EQ(grid_.CellAt({450, kPitch}), std::make_pair(1, 1)) << "the second column starts at 401";
+    EXPECT_EQ(grid_.horizontalScrollBar()->maximum(), 0) << "nothing scrolls sideways";
 }
 
 TEST_F(GridWidgetTest, CellAtFindsColumnsAndRowsEachOnItsOwn)

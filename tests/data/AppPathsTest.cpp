@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,17 +152,50 @@ TEST_F(DataFolderTest, UncreatableFolderIsNamedAndTheSampleReadWhereItLies)
     EXPECT_EQ(folder.Paths.HelpPath, SharedDir() + "PlevoCalendar.hlp");
 }
 
+// Runs `check` as an ordinary user: root may write into any folder, so under
+// root (as the suite runs in CI) it runs in a child process that has given up
+// root for the unprivileged "nobody". Returns what `check` returns.
+int RunUnprivileged(const std::function<int()>& check)
+{
+    if (::geteuid() != 0)
+        return check();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(100);
+        ::_exit(check());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return 101;
+    return WEXITSTATUS(status);
+}
+
 TEST_F(DataFolderTest, FolderWithoutWriteAccessIsNamedAndStillRead)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "every folder is writable for root";
     ASSERT_EQ(PrepareDataFolder(Env()).Error, "");
-    fs::permissions(UserDir(), fs::perms::owner_read | fs::perms::owner_exec);
-    const DataFolder folder = PrepareDataFolder(Env());
-    fs::permissions(UserDir(), fs::perms::owner_all);
-    EXPECT_EQ(folder.Error, "") << "the folder is ready to be read";
-    EXPECT_NE(folder.ReadOnly.find(UserDir()), std::string::npos) << folder.ReadOnly;
-    EXPECT_EQ(folder.Paths.AppDir, UserDir()) << "the user's own data are still shown";
+    // Readable and searchable by everyone on the way, writable by no one but root.
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
+        | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    const std::string folders[] = {root / "data", UserDir()};
+    for (const std::string& folder : folders)
+        fs::permissions(folder, readOnly);
+    const std::string userDir = UserDir();
+    const DataEnvironment env = Env();
+    enum : int { kErrorGiven = 1, kFolderNotNamed = 2, kOtherFolderShown = 4 };
+    const int failures = RunUnprivileged([&] {
+        const DataFolder folder = PrepareDataFolder(env);
+        return (folder.Error.empty() ? 0 : kErrorGiven)
+            | (folder.ReadOnly.find(userDir) != std::string::npos ? 0 : kFolderNotNamed)
+            | (folder.Paths.AppDir == userDir ? 0 : kOtherFolderShown);
+    });
+    for (const std::string& folder : folders)
+        fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(failures & kErrorGiven, 0) << "the folder is ready to be read";
+    EXPECT_EQ(failures & kFolderNotNamed, 0) << "the message names the folder that cannot be written";
+    EXPECT_EQ(failures & kOtherFolderShown, 0) << "the user's own data are still shown";
+    EXPECT_LT(failures, 100) << "the check could not run as an ordinary user";
 }
 
 TEST_F(DataFolderTest, FileListBesideTheExecutableLeavesTheUsersFolderAlone)

@@ -146,6 +146,24 @@ TEST(GridSortRules, ManyTiedKeysComeOutAsRowByRowExchangesLeaveThem)
     }
 }
 
+// Two files in date order, one after the other, drive the middle pivot to
+// n * n / 4 comparisons, and the sort goes over to its bounded passes: the
+// rows still come out exactly as row-by-row exchanges leave them.
+TEST(GridSortRules, TwoSortedFilesOfManyRowsComeOutAsRowByRowExchangesLeaveThem)
+{
+    std::vector<std::pair<std::string, std::string>> content;
+    for (int file = 0; file < 2; ++file) {
+        for (int r = 0; r < 1500; ++r)
+            content.emplace_back(std::to_string(file) + "." + std::to_string(r) + ",",
+                                 MakeSortKey(static_cast<std::uint16_t>(1 + r / 5 % 28), static_cast<std::uint16_t>(1 + r / 140), 1961));
+    }
+    GridTable expected = MakeGrid(content);
+    ReferenceQuickSort(expected, 1, 1, static_cast<int>(content.size()));
+    GridTable actual = MakeGrid(content);
+    actual.SortByColumn(1, true);
+    EXPECT_EQ(Names(actual), Names(expected));
+}
+
 TEST(GridTableCompare, CaseFoldingTouchesOnlyLatinLetters)
 {
     EXPECT_EQ(GridTable::CompareTexts("abc", "ABC", false), 0);

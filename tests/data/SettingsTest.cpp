@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 
 #include "DataTempDir.h"
 #include "data/IniFile.h"
@@ -73,6 +75,26 @@ TEST(Settings, ValuesAreReadAndWrittenBackInDecimal)
     EXPECT_NE(written.find("\r\nBirthday=-1\r\n"), std::string::npos);
     EXPECT_NE(written.find("\r\nTimeShowHint=20\r\n"), std::string::npos);
     EXPECT_EQ(ReadSettings(path), s);
+}
+
+// The hint time becomes milliseconds (seconds x 1000, an int): a stored value
+// whose product does not exist is taken at the nearer end of the range.
+TEST(Settings, HintTimeIsReadWithinTheRangeItsMillisecondsFit)
+{
+    struct Case {
+        const char* stored;
+        std::int32_t read;
+    };
+    for (const Case c : {Case{"20", 20}, Case{"0", 0}, Case{"2147483", 2147483}, Case{"2147484", 2147483},
+                         Case{"2147483647", 2147483}, Case{"0x7FFFFFFF", 2147483}, Case{"-1", 0},
+                         Case{"-2147483648", 0}}) {
+        SCOPED_TRACE(c.stored);
+        IniFile ini;
+        ini.WriteString("Options", "TimeShowHint", c.stored);
+        const DisplaySettings s = SettingsFromIni(ini);
+        EXPECT_EQ(s.TimeShowHint, c.read);
+        EXPECT_LE(std::int64_t{s.TimeShowHint} * 1000, std::int64_t{std::numeric_limits<int>::max()});
+    }
 }
 
 TEST(Settings, OtherSectionsKeysAndCommentsAreKeptInOrder)

@@ -160,10 +160,10 @@ TEST_F(IcsExport, WrongArgumentsAreUsageErrors)
     const UsageCase cases[] = {
         {"year 0", {"ics", "--from", "0"}, "неверный год \"0\" после --from"},
         {"five digits", {"ics", "--to", "10000"}, "неверный год \"10000\" после --to"},
-        {"no value", {"ics", "--from"}, "после --from нужен год"},
+        {"no value", {"ics", "--from"}, "после --from нужно значение"},
         {"to before from", {"ics", "--from", "2027", "--to", "2026"}, "--to раньше, чем --from"},
         {"an operand", {"ics", "2027"}, "ics не принимает других аргументов"},
-        {"names for day", {"day", "--names"}, "--from, --to и --names бывают только у ics"},
+        {"names for day", {"day", "--names"}, "--to и --names бывают только у ics"},
         {"tsv", {"--tsv", "ics"}, "--tsv не бывает у ics"},
     };
     for (const UsageCase& c : cases) {

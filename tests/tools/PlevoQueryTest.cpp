@@ -86,8 +86,9 @@ protected:
         return RunProgram(dir / "plevo-query", args, environment);
     }
 
+    // `stdoutTo` is a shell redirection of the standard output in place of the file read back.
     Outcome RunProgram(const fs::path& exe, const std::vector<std::string>& args,
-                       const std::vector<std::string>& environment = {})
+                       const std::vector<std::string>& environment = {}, const std::string& stdoutTo = {})
     {
         std::string command = "cd / && env -u XDG_DATA_HOME " + Quoted("HOME=" + (dir / "home").string());
         for (const std::string& setting : environment)
@@ -95,7 +96,8 @@ protected:
         command += " " + Quoted(exe.string());
         for (const std::string& arg : args)
             command += " " + Quoted(arg);
-        command += " >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+        command += (stdoutTo.empty() ? " >'" + (dir / "out.txt").string() + "'" : " " + stdoutTo) + " 2>'" +
+                   (dir / "err.txt").string() + "'";
         const int raw = std::system(command.c_str());
         Outcome outcome;
         outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -352,6 +354,56 @@ TEST_F(PlevoQuery, HelpPrintsUsage)
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("plevo-query [--tsv] day"), std::string::npos);
     EXPECT_EQ(r.err, "");
+}
+
+// An answer that cannot be written is a failure of its own, never a silent 0.
+TEST_F(PlevoQuery, AnAnswerThatCannotBeWrittenIsReportedWithItsOwnStatus)
+{
+    struct Case {
+        const char* name;
+        std::string redirection;
+        std::vector<std::string> args;
+    };
+    const std::vector<Case> cases{
+        {"full device", ">/dev/full", {"--tsv", "day", "2003-06-06"}},
+        {"full device, table for people", ">/dev/full", {"year", "1961"}},
+        {"closed output", ">&-", {"search", "Полёт"}},
+        {"closed output, help", ">&-", {"--help"}},
+        {"full device, calendar file", ">/dev/full", {"ics"}},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = RunProgram(dir / "plevo-query", c.args, {}, c.redirection);
+        EXPECT_EQ(r.status, 3) << c.name;
+        EXPECT_EQ(r.err.rfind("plevo-query: не удалось вывести ответ: ", 0), 0u) << c.name << ": " << r.err;
+    }
+    EXPECT_EQ(RunProgram(dir / "plevo-query", {"day", "2003-06-06"}, {}, ">/dev/null").status, 0)
+        << "a device that takes everything is fine";
+}
+
+// A typed argument is echoed in a usage error; the terminal must not take any
+// of it as a command (a new window title, a cleared screen).
+TEST_F(PlevoQuery, UsageErrorsShowControlCharactersOfTheArgumentsAsQuestionMarks)
+{
+    const std::vector<std::vector<std::string>> cases{
+        {"\x1b]0;TITLE\x07"},
+        {"--\x1b[2J"},
+        {"year", "19\x1b[2J"},
+        {"day", "2003-06-0\x9b"},
+        {"day", "2003-\xc2\x9b" "31m-01"},
+    };
+    for (const auto& args : cases) {
+        const Outcome r = Run(args);
+        EXPECT_EQ(r.status, 2);
+        for (const char c : r.err) {
+            const auto b = static_cast<unsigned char>(c);
+            ASSERT_TRUE(b >= 0x20 || c == '\n') << "control byte " << int(b) << " in: " << r.err;
+        }
+        EXPECT_EQ(r.err.find("\xc2\x9b"), std::string::npos) << "a C1 control in UTF-8: " << r.err;
+    }
+    EXPECT_NE(Run({"\x1b]0;TITLE\x07"}).err.find("команда ?]0;TITLE?\n"), std::string::npos);
+    EXPECT_NE(Run({"year", "19\x1b[2J"}).err.find("\"19?[2J\""), std::string::npos);
+    EXPECT_NE(Run({"day", "2003-06-0\x9b"}).err.find("\"2003-06-0?\""), std::string::npos);
+    EXPECT_NE(Run({"--Ёлка"}).err.find("параметр --Ёлка"), std::string::npos) << "letters stay as typed";
 }
 
 std::string Escaped(const std::string& text)
