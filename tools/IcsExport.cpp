@@ -24,8 +24,9 @@ std::time_t NewestChange(const AppPaths& paths, bool nameDays)
     if (nameDays)
         files.push_back(paths.NamesPath);
     if (std::vector<std::string> entries; LoadStrings(paths.FileListPath, entries)) {
+        DatesEntryResolver resolver(paths);
         for (const std::string& entry : entries)
-            files.push_back(ResolveDatesEntry(paths, entry));
+            files.push_back(resolver.Resolve(entry));
     }
     std::time_t newest = 0;
     for (const std::string& file : files) {

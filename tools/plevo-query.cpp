@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -838,5 +839,11 @@ int main(int argc, char** argv)
     }
     if (query.help)
         return WriteAnswer(kUsage, kExitOk);
-    return Run(query);
+    try {
+        return Run(query);
+    } catch (const std::bad_alloc&) {
+        // Data too large for the memory left: said, not a crash.
+        WriteAll(STDERR_FILENO, "plevo-query: недостаточно памяти для ответа\n");
+        return kExitLoadFailed;
+    }
 }

@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStringList>
 #include <QTabBar>
@@ -245,6 +246,7 @@ void TForm1::createDayPage(QWidget* page)
     // The grid has handled its click or key by the time it reports it.
     SGCalendar->OnClick = [this] { NameMemoClick(); };
     SGCalendar->OnKeyDown = [this](int, Qt::KeyboardModifiers) { NameMemoClick(); };
+    watchScrollBars(SGCalendar);
 }
 
 void TForm1::createYearPage(QWidget* page)
@@ -354,6 +356,17 @@ void TForm1::takeFocusRule(QWidget* widget)
     widget->setFocusPolicy(Qt::ClickFocus);
     widget->installEventFilter(this);
     MouseTarget(widget)->installEventFilter(this);
+    watchScrollBars(widget);
+}
+
+// A click on a scroll bar gives the focus to the control it belongs to, the
+// first one up that takes focus by click; the rule hands it on from there.
+void TForm1::watchScrollBars(QWidget* widget)
+{
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) {
+        area->verticalScrollBar()->installEventFilter(this);
+        area->horizontalScrollBar()->installEventFilter(this);
+    }
 }
 
 void TForm1::NameMemoClick() { vxCalendar1->setFocus(Qt::OtherFocusReason); }
@@ -535,6 +548,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     // to the box, so moving the focus first does not hand the key on.
     const bool inMemo = watched == NameMemo || watched == MouseTarget(NameMemo);
     if (inMemo && (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress)) {
+        NameMemoClick();
+        return false;
+    }
+    // So do the scroll bars of the name-day box and the day grid, once they
+    // have scrolled.
+    auto* bar = qobject_cast<QScrollBar*>(watched);
+    if (bar && event->type() == QEvent::MouseButtonRelease
+        && (NameMemo->isAncestorOf(bar) || SGCalendar->isAncestorOf(bar))) {
         NameMemoClick();
         return false;
     }

@@ -89,6 +89,7 @@ private:
     void applyHintTime();
     void stretchGridToPage(TPlevoStringGrid1* grid);
     void takeFocusRule(QWidget* widget);
+    void watchScrollBars(QWidget* widget);
 
     AppPaths paths_;
     DisplaySettings settings_;

@@ -1,4 +1,5 @@
 #include "app/AppIcons.h"
+#include "app/Reminder.h"
 #include "app/TAboutBox.h"
 #include "app/TForm1.h"
 #include "dialogs/TPropertyDlg.h"
@@ -11,9 +12,14 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <string_view>
 
 int main(int argc, char** argv)
 {
+    // Run at login by the autostart entry: a notification, no window.
+    if (argc == 2 && std::string_view(argv[1]) == "--remind")
+        return plevo::RunReminder(argc, argv);
+
     QApplication app(argc, argv);
     // No display name: the window system would append it to every caption
     // ("evd Редактор — Plevo Calendar"), and each window has its own.

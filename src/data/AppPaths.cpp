@@ -156,6 +156,8 @@ DataEnvironment DataEnvironment::OfThisProcess()
 
     if (const char* xdg = std::getenv("XDG_DATA_HOME"))
         env.XdgDataHome = xdg;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"))
+        env.XdgConfigHome = xdg;
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
         env.Home = home;
     } else {

@@ -25,6 +25,7 @@ struct DataEnvironment {
     std::string ExeDir;      // the real folder of the executable, ends in "/"
     std::string XdgDataHome; // $XDG_DATA_HOME; empty when unset
     std::string Home;        // $HOME, or the home folder of the user's account
+    std::string XdgConfigHome{}; // $XDG_CONFIG_HOME; empty when unset
 
     static DataEnvironment OfThisProcess();
 };

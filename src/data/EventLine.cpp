@@ -81,7 +81,7 @@ void SplitDescription(std::string_view text, char marker, std::string& shown, st
 
     shown.clear();
     if (brace != std::string_view::npos)
-        shown = "* ";
+        shown = kCommentMark;
     if (marker == '=') {
         shown += kBornPrefix;
         shown += shownText;

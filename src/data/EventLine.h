@@ -41,6 +41,10 @@ struct LineParts {
 };
 LineParts SplitEventLine(std::string_view line);
 
+// What the shown text of a line with a comment begins with: it tells that the
+// row's hint holds more.
+inline constexpr std::string_view kCommentMark = "* ";
+
 // The shown text and the comment of the rest of a line. The comment is empty
 // or starts with CR LF; each "{" of it starts a line.
 struct Description {

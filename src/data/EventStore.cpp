@@ -31,38 +31,44 @@ std::uintmax_t RegularFileSize(const std::string& path)
 
 std::string ResolveDatesEntry(const AppPaths& paths, std::string_view entry)
 {
+    return DatesEntryResolver(paths).Resolve(entry);
+}
+
+std::string DatesEntryResolver::Resolve(std::string_view entry)
+{
     std::string name(entry);
     for (char& c : name) {
         if (c == '\\')
             c = '/';
     }
-    std::string exact = paths.DatesDir + name;
+    std::string exact = paths_.DatesDir + name;
     if (name.empty() || Exists(exact))
         return exact;
 
     // Names in the file list were written for a file system that ignores
     // letter case: the one file whose name differs only in case is meant.
     const std::size_t slash = name.rfind('/');
-    const std::string folder = paths.DatesDir + (slash == std::string::npos ? std::string() : name.substr(0, slash + 1));
+    const std::string folder = paths_.DatesDir + (slash == std::string::npos ? std::string() : name.substr(0, slash + 1));
     const std::string wanted = cp1251::ToLower(slash == std::string::npos ? name : name.substr(slash + 1));
     if (wanted.empty())
         return exact;
 
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return exact;
-    std::string found;
-    int matches = 0;
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string_view candidate(e->d_name);
-        if (candidate.size() == wanted.size() && cp1251::ToLower(candidate) == wanted) {
-            found = candidate;
-            ++matches;
+    auto [listing, fresh] = folders_.try_emplace(folder);
+    if (fresh) {
+        if (DIR* dir = ::opendir(folder.c_str())) {
+            while (const dirent* e = ::readdir(dir)) {
+                CaseBlindName& entryName = listing->second[cp1251::ToLower(e->d_name)];
+                entryName.name = e->d_name;
+                ++entryName.count;
+            }
+            ::closedir(dir);
         }
     }
-    ::closedir(dir);
+    const auto found = listing->second.find(wanted);
     // Two files that differ only in case leave the entry ambiguous: none is taken.
-    return matches == 1 ? folder + found : exact;
+    if (found == listing->second.end() || found->second.count != 1)
+        return exact;
+    return folder + found->second.name;
 }
 
 bool IsEventLine(std::string_view line, TextEncoding encoding)
@@ -105,9 +111,10 @@ FileResult LoadEventFiles(const AppPaths& paths, EventStore& store, std::int32_t
 
     std::vector<std::string> files;
     files.reserve(entries.size());
+    DatesEntryResolver resolver(paths);
     std::uintmax_t totalBytes = 0;
     for (const std::string& entry : entries) {
-        files.push_back(ResolveDatesEntry(paths, entry));
+        files.push_back(resolver.Resolve(entry));
         if (keepsAll)
             totalBytes += RegularFileSize(files.back());
     }
@@ -121,6 +128,9 @@ FileResult LoadEventFiles(const AppPaths& paths, EventStore& store, std::int32_t
     std::string buffer;
     std::string repaired;
     for (const std::string& file : files) {
+        // An empty entry names the dates folder itself: no file to read.
+        if (file.empty() || file.back() == '/')
+            continue;
         const std::size_t kept = store.size();
         Sniffed sniffed = Sniffed::AsciiSoFar;
         bool readAgain = false;

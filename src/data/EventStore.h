@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/AppPaths.h"
@@ -117,5 +118,25 @@ FileResult LoadNameDays(const AppPaths& paths, NameDayList& list);
 // and where the exact name is missing, the one file whose name matches it
 // without regard to letter case.
 std::string ResolveDatesEntry(const AppPaths& paths, std::string_view entry);
+
+// ResolveDatesEntry for all the entries of one file list: each folder is
+// listed at most once, however many entries miss their exact name (a list of
+// two million missing names must not list the folder two million times).
+class DatesEntryResolver {
+public:
+    explicit DatesEntryResolver(const AppPaths& paths) : paths_(paths) {}
+    std::string Resolve(std::string_view entry);
+    // How many folders were listed so far.
+    std::size_t FolderListings() const { return folders_.size(); }
+
+private:
+    struct CaseBlindName {
+        std::string name; // as the folder spells it
+        int count = 0;    // names that differ only in case
+    };
+    const AppPaths& paths_;
+    // By folder path, then by lower-cased name.
+    std::unordered_map<std::string, std::unordered_map<std::string, CaseBlindName>> folders_;
+};
 
 } // namespace plevo

@@ -18,7 +18,11 @@ FileResult ReadFailure(const std::string& path, int err)
 // An open file descriptor, closed however the reading ends.
 class ReadFd {
 public:
-    explicit ReadFd(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    // Without waiting: opening a FIFO that no one writes would block for ever.
+    explicit ReadFd(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
+    {
+    }
     ~ReadFd()
     {
         if (fd_ >= 0)
@@ -33,8 +37,10 @@ private:
     int fd_;
 };
 
-// Opens `path` for reading; a folder is refused as a file that cannot be
-// opened. `st` receives the file's status.
+// Opens `path` for reading. Only a regular file, or a link to one, is read:
+// a folder is refused as a file that cannot be opened, and so is a FIFO (it
+// could block for ever), a device (/dev/zero never ends) or a socket. `st`
+// receives the file's status.
 FileResult OpenForReading(const std::string& path, const ReadFd& fd, struct stat& st)
 {
     if (fd.get() < 0)
@@ -43,6 +49,11 @@ FileResult OpenForReading(const std::string& path, const ReadFd& fd, struct stat
         return ReadFailure(path, errno);
     if (S_ISDIR(st.st_mode))
         return ReadFailure(path, EISDIR);
+    if (!S_ISREG(st.st_mode))
+        return ReadFailure(path, kNotRegularFile);
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags == -1 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) == -1)
+        return ReadFailure(path, errno);
     return {};
 }
 
@@ -156,10 +167,10 @@ FileResult ReadFileBytes(const std::string& path, std::string& out)
     struct stat st {};
     if (FileResult opened = OpenForReading(path, fd, st); !opened)
         return opened;
-    // One read of the whole file where its size is known, with one byte more
-    // so that the end shows without growing; pipes and special files are read
-    // to their end in growing chunks.
-    const std::size_t size = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+    // One read of the whole file at its size, with one byte more so that the
+    // end shows without growing; a file that grows meanwhile is read on in
+    // growing chunks.
+    const auto size = static_cast<std::size_t>(st.st_size);
     out.resize(size > 0 ? size + 1 : 65536);
     std::size_t got = 0;
     for (;;) {

@@ -1,6 +1,7 @@
 #include "dialogs/TPropertyDlg.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QColor>
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -17,6 +18,8 @@
 #include <cmath>
 
 #include "controls/TPlevoStringGrid1.h"
+#include "data/AppPaths.h"
+#include "data/Autostart.h"
 #include "data/EventStore.h"
 #include "data/Settings.h"
 #include "platform/Help.h"
@@ -135,6 +138,28 @@ void TPropertyDlg::createGeneralTab()
     page->setObjectName(QStringLiteral("TabGeneral"));
     platform::SetHelpContext(page, platform::HelpContext::SettingsGeneralTab);
 
+    // The reminder at login, in the free space above the hint time.
+    remind_ = new QCheckBox(QStringLiteral("Напоминать при входе в систему"), page);
+    remind_->setObjectName(QStringLiteral("CheckRemind"));
+    place(remind_, 9, 14, 240, 17);
+
+    remindDays_ = new QSpinBox(page);
+    remindDays_->setObjectName(QStringLiteral("EditRemindDays"));
+    remindDays_->setRange(0, ReminderSettings::kMaxDaysAhead);
+    remindDays_->setWrapping(false);
+    place(remindDays_, 27, 38, 33 + 15, 21);
+    remindDaysLabel_ = new QLabel(QStringLiteral("дней вперёд"), page);
+    place(remindDaysLabel_, 27 + 48 + 6, 41, 120, 17);
+    remindDaysLabel_->setBuddy(remindDays_);
+    remindDays_->setAccessibleName(remindDaysLabel_->text());
+    connect(remind_, &QCheckBox::toggled, remindDays_, &QWidget::setEnabled);
+    connect(remind_, &QCheckBox::toggled, remindDaysLabel_, &QWidget::setEnabled);
+
+    auto* reminderRule = new QFrame(page);
+    reminderRule->setFrameShape(QFrame::HLine);
+    reminderRule->setFrameShadow(QFrame::Sunken);
+    place(reminderRule, 8, 112, 249, 3);
+
     auto* label = new QLabel(QStringLiteral("Время показа подсказок, сек"), page);
     label->move(px(9), px(129));
     label->resize(px(165 - 9 - 2), px(17));
@@ -248,6 +273,29 @@ void TPropertyDlg::copyIn(const DisplaySettings& settings)
     timeHint_->setValue(std::clamp<std::int32_t>(settings.TimeShowHint, kHintTimeMin, kHintTimeMax));
 }
 
+ReminderSettings TPropertyDlg::reminderChoice() const
+{
+    return {remind_->isChecked(), remindDays_->value()};
+}
+
+void TPropertyDlg::SaveReminder(const AppPaths& paths, const ReminderSettings& before) const
+{
+    const ReminderSettings chosen = reminderChoice();
+    if (chosen != before) {
+        if (const FileResult written = WriteReminderSettings(paths.SettingsPath, chosen); !written)
+            platform::ShowFileError(parentWidget(), written.error());
+    }
+    // The entry runs this very program by its full path, so it is written
+    // afresh on every OK: a program moved since still starts at the next login.
+    const DataEnvironment env = DataEnvironment::OfThisProcess();
+    const std::string entry = AutostartEntryPath(env);
+    const std::string program = QCoreApplication::applicationFilePath().toStdString();
+    const FileResult done = chosen.atLogin ? WriteAutostartEntry(entry, AutostartEntryText(program, ProgramIcon(env)))
+                                           : RemoveAutostartEntry(entry);
+    if (!done)
+        platform::ShowFileError(parentWidget(), done.error());
+}
+
 void TPropertyDlg::copyBack(DisplaySettings& settings) const
 {
     settings.ShowFutureEvent = futureEvents_->isChecked();
@@ -293,6 +341,11 @@ FileResult TPropertyDlg::SaveFileList(const AppPaths& paths) const
 TPropertyDlg::Outcome TPropertyDlg::Run(DisplaySettings& settings, const AppPaths& paths)
 {
     copyIn(settings);
+    const ReminderSettings reminder = ReadReminderSettings(paths.SettingsPath);
+    remind_->setChecked(reminder.atLogin);
+    remindDays_->setValue(reminder.daysAhead);
+    remindDays_->setEnabled(reminder.atLogin);
+    remindDaysLabel_->setEnabled(reminder.atLogin);
     if (!FillFileCheckList(paths))
         return Outcome::NotShown;
 
@@ -303,6 +356,7 @@ TPropertyDlg::Outcome TPropertyDlg::Run(DisplaySettings& settings, const AppPath
         return Outcome::Cancelled;
 
     copyBack(settings);
+    SaveReminder(paths, reminder);
     if (const FileResult written = SaveFileList(paths); !written) {
         platform::ShowFileError(parentWidget(), written.error());
         return Outcome::AcceptedFileListUnwritten;

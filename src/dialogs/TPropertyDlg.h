@@ -9,6 +9,7 @@
 
 #include "data/EventLine.h"
 #include "data/FileList.h"
+#include "data/Reminder.h"
 
 class QCheckBox;
 class QColorDialog;
@@ -25,7 +26,7 @@ struct AppPaths;
 struct DisplaySettings;
 
 // The settings dialog: category visibility and colours, the hint time, the
-// future-event rule and the choice of event files. Created once and reused, so
+// future-event rule, the reminder at login and the choice of event files. Created once and reused, so
 // each showing opens on the tab that was last in use.
 class TPropertyDlg : public QDialog {
     Q_OBJECT
@@ -43,6 +44,8 @@ public:
     // Copies the settings in, offers the event files of the dates folder, shows
     // the dialog modally and on OK copies the settings back and rewrites the
     // file list. A chosen colour goes into `settings` at once, whatever follows.
+    // The reminder's choice is read from and written to the settings file, and
+    // on OK the desktop's autostart entry is written (ticked) or removed.
     Outcome Run(DisplaySettings& settings, const AppPaths& paths);
 
     // Raised after a colour was stored, so that the owner repaints its grids.
@@ -67,6 +70,8 @@ private:
 
     void copyIn(const DisplaySettings& settings);
     void copyBack(DisplaySettings& settings) const;
+    ReminderSettings reminderChoice() const;
+    void SaveReminder(const AppPaths& paths, const ReminderSettings& before) const;
     bool FillFileCheckList(const AppPaths& paths);
     FileResult SaveFileList(const AppPaths& paths) const;
     void PanelClick(int row);
@@ -77,6 +82,9 @@ private:
     QTabWidget* pages_ = nullptr;
     QSpinBox* timeHint_ = nullptr;
     QCheckBox* futureEvents_ = nullptr;
+    QCheckBox* remind_ = nullptr;
+    QSpinBox* remindDays_ = nullptr;
+    QLabel* remindDaysLabel_ = nullptr;
     std::array<CategoryRow, kCategoryCount> rows_{};
     QListWidget* files_ = nullptr;
     QPushButton* ok_ = nullptr;

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -190,6 +191,45 @@ TEST_F(MainWindowTest, KeyInNameMemoIsHandledThereAndSendsFocusToCalendar)
     EXPECT_EQ(memo->textCursor().blockNumber(), 1); // the memo moved its cursor
     EXPECT_EQ(DayCaption(), captionBefore);          // the calendar did not get the key
     EXPECT_TRUE(CalendarHasFocus());
+}
+
+TEST_F(MainWindowTest, AClickOnAScrollBarOfTheFirstPageHandsTheFocusToTheCalendar)
+{
+    // Enough names and events today for the name-day box and the day grid to scroll.
+    const QDate today = QDate::currentDate();
+    QStringList names;
+    QStringList events;
+    for (int i = 1; i <= 40; ++i) {
+        names << QStringLiteral("Имя%1").arg(i);
+        events << DayMonth(today) + QStringLiteral(" %Событие номер %1").arg(i);
+    }
+    WriteCp1251(folder.Path("names.inf"), {DayMonth(today) + QLatin1Char(' ') + names.join(QLatin1Char(','))});
+    WriteCp1251(folder.Path("dates/more.evd"), events);
+    Start();
+    ShowAndActivate();
+    struct Case {
+        const char* name;
+        QAbstractScrollArea* control;
+    } const cases[] = {
+        {"name-day box", Child<QPlainTextEdit>("NameMemo")},
+        {"day grid", Child<TPlevoStringGrid1>("SGCalendar")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QScrollBar* bar = c.control->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        const int before = bar->value();
+        // The arrow at the bottom of the bar.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 4));
+        EXPECT_GT(bar->value(), before) << "the click scrolled";
+        EXPECT_TRUE(CalendarHasFocus());
+
+        // The very next arrow key moves the date.
+        const QString caption = DayCaption();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        EXPECT_NE(DayCaption(), caption);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left); // back to today's rows
+    }
 }
 
 TEST_F(MainWindowTest, YearSearchRunsOnlyOnTheButton)

@@ -9,10 +9,12 @@
 #include "platform/QtColor.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -288,6 +290,46 @@ TEST_F(GridLookTest, TheHoverHintFollowsTheRowUnderThePointer)
     EXPECT_EQ(grid_.toolTip(), QStringLiteral("Без комментария"));
     RestHint();
     EXPECT_EQ(shownHints_, std::vector<QString>{QStringLiteral("Без комментария")});
+}
+
+TEST_F(GridLookTest, AQuickMoveToAnotherColumnHidesTheHintAndShowsItAgainAfterTheDelay)
+{
+    // The real hint window and the application's hint timing.
+    platform::SetHintShower({});
+    platform::InstallHintTiming(*qApp);
+    const auto delay = platform::HintDelay();
+    platform::SetHintDisplayTime(std::chrono::minutes(1));
+    grid_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid_));
+    Fill({{"7 янв", "", "Рождество", "+", "\r\nВторая строка"}, {"8 янв", "", "Без комментария", "%", ""}});
+
+    struct Case {
+        const char* name;
+        int row;
+        const char* text;
+    } const cases[] = {
+        {"an event row", 1, "Рождество"},
+        {"the header row", 0, "Описание"},
+    };
+    const auto showing = [](const char* text) {
+        return QToolTip::isVisible() && QToolTip::text().contains(QString::fromUtf8(text));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MoveTo(Centre(2, c.row) + QPoint(1, 0));
+        MoveTo(Centre(2, c.row));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return showing(c.text); }, 10000));
+
+        QElapsedTimer sinceMove;
+        sinceMove.start();
+        MoveTo(Centre(0, c.row)); // the date column, at once
+        EXPECT_FALSE(QToolTip::isVisible()) << "hidden as the pointer leaves the cell";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return showing(c.text); }, 10000)) << "shown again";
+        EXPECT_GE(sinceMove.elapsed(), (delay * 9 / 10).count()) << "after the hint delay";
+        QTest::qWait(500);
+        EXPECT_TRUE(showing(c.text)) << "and it stays";
+    }
+    platform::HideHint();
 }
 
 TEST_F(GridLookTest, OverTheNoDataRowTheHintIsItsTextAlone)

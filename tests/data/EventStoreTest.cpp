@@ -2,6 +2,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "DataTempDir.h"
 #include "data/Cp1251.h"
@@ -119,6 +123,21 @@ TEST_F(EventStoreTest, NamesResolvedLikeOnACaseBlindFileSystem)
     EXPECT_EQ(ResolveDatesEntry(paths, ""), paths.DatesDir);
 }
 
+TEST_F(EventStoreTest, TheFolderIsListedOnceHoweverManyNamesMissTheirExactSpelling)
+{
+    dir.Write("dates/Holidays.evd", "1/1 !holiday\r\n");
+    dir.Write("dates/sub/Church.evd", "7/1 +church\r\n");
+    DatesEntryResolver resolver(paths);
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_EQ(resolver.Resolve("missing" + std::to_string(i) + ".evd"), paths.DatesDir + "missing" + std::to_string(i) + ".evd");
+    EXPECT_EQ(resolver.Resolve("HOLIDAYS.evd"), paths.DatesDir + "Holidays.evd");
+    EXPECT_EQ(resolver.Resolve(""), paths.DatesDir);
+    EXPECT_EQ(resolver.FolderListings(), 1u);
+    EXPECT_EQ(resolver.Resolve("sub/church.EVD"), paths.DatesDir + "sub/Church.evd");
+    EXPECT_EQ(resolver.Resolve("sub/other.evd"), paths.DatesDir + "sub/other.evd");
+    EXPECT_EQ(resolver.FolderListings(), 2u);
+}
+
 TEST_F(EventStoreTest, EmptyListAndMissingDatesFolderGiveAnEmptyStore)
 {
     dir.Write("evdfile.ini", "");
@@ -147,6 +166,64 @@ TEST_F(EventStoreTest, MissingFileListOrNameDaysIsReportedWithEmptyLists)
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), (FileError{FileError::Action::Read, paths.NamesPath, EISDIR}));
     EXPECT_TRUE(names.empty());
+}
+
+// A listed event file or the name-day file that is a FIFO or a link to
+// /dev/zero neither blocks the load nor reads without end.
+TEST_F(EventStoreTest, FifosAndDevicesAreSkippedOrReportedWithoutBlocking)
+{
+    dir.Write("dates/a.evd", "1/1 !Новый год\r\n");
+    ASSERT_EQ(::mkfifo((dir / "dates/fifo.evd").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "dates/zero.evd");
+    dir.Write("evdfile.ini", "fifo.evd\r\nzero.evd\r\na.evd\r\n");
+    std::filesystem::create_symlink("/dev/zero", dir / "names.inf");
+    constexpr unsigned kBlockedSeconds = 20; // a read that blocks ends the test program
+    ::alarm(kBlockedSeconds);
+    EventStore store;
+    ASSERT_TRUE(LoadEventStore(paths, store).ok());
+    EXPECT_EQ(Lines(store), std::vector<std::string>{"1/1 !Новый год"});
+    NameDayList names;
+    const FileResult read = LoadNameDays(paths, names);
+    ::alarm(0);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error(), (FileError{FileError::Action::Read, paths.NamesPath, kNotRegularFile}));
+    EXPECT_TRUE(names.empty());
+}
+
+// Another program rewriting an event file while it loads (a shell's
+// "cat new > m.evd", an editor's save, a sync tool) truncates it under the
+// reader: the load gives whatever it read, and never a signal.
+TEST_F(EventStoreTest, AFileRewrittenWhileItLoadsGivesWhatWasReadAndNeverASignal)
+{
+    std::string content;
+    for (int i = 0; content.size() < (2u << 20); ++i)
+        content += "1/1 !event number " + std::to_string(i) + "\r\n";
+    const std::string path = dir.Write("dates/a.evd", content);
+    dir.Write("evdfile.ini", "a.evd\r\n");
+    const pid_t loader = ::fork();
+    if (loader == 0) {
+        constexpr int kLoads = 150;
+        for (int load = 0; load < kLoads; ++load) {
+            EventStore store;
+            if (!LoadEventStore(paths, store).ok())
+                ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    ASSERT_GT(loader, 0);
+    int status = 0;
+    while (::waitpid(loader, &status, WNOHANG) == 0) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        for (std::size_t done = 0; done < content.size();) {
+            const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+            ASSERT_GT(n, 0);
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "the loader died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(EventStoreTest, NameDaysAreLoadedUnfiltered)

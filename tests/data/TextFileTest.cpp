@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <random>
 
 #include "DataTempDir.h"
@@ -143,8 +145,17 @@ TEST(TextFile, UnopenableFiles)
 {
     DataTempDir dir;
     std::filesystem::create_directory(dir / "folder");
+    // Only regular files are read: a FIFO no one writes would block the open
+    // for ever, and /dev/zero would fill the memory.
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    std::filesystem::create_symlink(dir / "fifo", dir / "link-to-fifo");
+    std::filesystem::create_symlink("/dev/zero", dir / "link-to-zero");
     const std::pair<std::string, int> cases[] = {
-        {dir / "missing.txt", ENOENT}, {dir / "folder", EISDIR}, {dir / "folder/", EISDIR}};
+        {dir / "missing.txt", ENOENT}, {dir / "folder", EISDIR}, {dir / "folder/", EISDIR},
+        {dir / "fifo", kNotRegularFile}, {dir / "link-to-fifo", kNotRegularFile},
+        {dir / "link-to-zero", kNotRegularFile}, {"/dev/null", kNotRegularFile}};
+    constexpr unsigned kBlockedSeconds = 20; // a read that blocks ends the test program
+    ::alarm(kBlockedSeconds);
     for (const auto& [path, code] : cases) {
         bool called = false;
         std::string buffer;
@@ -157,7 +168,13 @@ TEST(TextFile, UnopenableFiles)
         ASSERT_FALSE(whole.ok()) << path;
         EXPECT_EQ(whole.error(), (FileError{FileError::Action::Read, path, code}));
         EXPECT_TRUE(lines.empty());
+        std::string bytes = "stale";
+        const FileResult all = ReadFileBytes(path, bytes);
+        ASSERT_FALSE(all.ok()) << path;
+        EXPECT_EQ(all.error(), (FileError{FileError::Action::Read, path, code}));
+        EXPECT_TRUE(bytes.empty());
     }
+    ::alarm(0);
 }
 
 TEST(TextFile, JoinWritesCrLfAfterEveryLine)

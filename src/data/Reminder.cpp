@@ -1,0 +1,133 @@
+#include "data/Reminder.h"
+
+#include <algorithm>
+
+#include "data/Cp1251.h"
+#include "data/EventLine.h"
+#include "data/GridTable.h"
+#include "data/IniFile.h"
+#include "data/Labels.h"
+#include "data/Upcoming.h"
+#include "data/Views.h"
+
+namespace plevo {
+
+namespace {
+
+constexpr const char* kSection = "Reminder";
+constexpr const char* kAtLoginKey = "AtLogin";
+constexpr const char* kDaysAheadKey = "DaysAhead";
+
+// A notification is read at a glance: longer lists end in "… и ещё N".
+constexpr std::size_t kMostToday = 10;
+constexpr std::size_t kMostAhead = 8;
+
+bool IsBirthMarker(std::string_view marker)
+{
+    return marker.size() == 1 && (CategoryOfMarker(marker.front()) == EventCategory::Birthday ||
+                                  CategoryOfMarker(marker.front()) == EventCategory::Born);
+}
+
+// The row's text as the day view shows it, without the mark that points to
+// its hint, and how many years ago it was where the event has a year.
+std::string EventText(const GridTable& grid, int row)
+{
+    static const std::string kNoYear = ElapsedYearsText(0, 1);
+    const GridColumns& columns = DayGridColumns();
+    std::string_view shown = TrimControls(grid.Cell(columns.description, row));
+    if (!grid.Cell(columns.comment, row).empty() && shown.substr(0, kCommentMark.size()) == kCommentMark)
+        shown.remove_prefix(kCommentMark.size());
+    std::string text(shown);
+    const std::string_view elapsed = TrimControls(grid.Cell(columns.elapsed, row));
+    if (!elapsed.empty() && elapsed != kNoYear)
+        text += " (" + std::string(elapsed) + ")";
+    return text;
+}
+
+void AddCapped(std::vector<std::string>& lines, const std::vector<std::string>& items, std::size_t most)
+{
+    const std::size_t shown = items.size() > most ? most - 1 : items.size();
+    lines.insert(lines.end(), items.begin(), items.begin() + static_cast<std::ptrdiff_t>(shown));
+    if (shown < items.size())
+        lines.push_back(std::string("… и ещё ") + std::to_string(items.size() - shown));
+}
+
+} // namespace
+
+ReminderSettings ReadReminderSettings(const std::string& settingsPath)
+{
+    // A file that cannot be read is as good as a missing one: the defaults.
+    IniFile ini;
+    (void)IniFile::Load(settingsPath, ini);
+    return ReminderSettingsFromIni(ini);
+}
+
+ReminderSettings ReminderSettingsFromIni(const IniFile& ini)
+{
+    ReminderSettings reminder;
+    reminder.atLogin = ini.ReadBool(kSection, kAtLoginKey, reminder.atLogin);
+    reminder.daysAhead = std::clamp(ini.ReadInteger(kSection, kDaysAheadKey, reminder.daysAhead), 0,
+                                    ReminderSettings::kMaxDaysAhead);
+    return reminder;
+}
+
+FileResult WriteReminderSettings(const std::string& settingsPath, const ReminderSettings& reminder)
+{
+    // Everything else in the file is kept, so a file that exists but cannot be
+    // read is not replaced by one holding only these two keys.
+    IniFile ini;
+    if (FileResult read = IniFile::Load(settingsPath, ini); !read)
+        return read;
+    ini.WriteBool(kSection, kAtLoginKey, reminder.atLogin);
+    ini.WriteInteger(kSection, kDaysAheadKey, reminder.daysAhead);
+    return ini.Save(settingsPath);
+}
+
+ReminderText ComposeReminder(const EventStore& lines, std::int32_t total, const NameDayList& names,
+                             const DisplaySettings& settings, std::chrono::year_month_day today, int daysAhead)
+{
+    static const std::string kNameDays = std::string("Именинники: ");
+    static const std::string kTomorrow = std::string("Завтра");
+
+    std::vector<std::string> todays;
+    std::string nameDays;
+    std::vector<std::string> ahead;
+    const GridColumns& columns = DayGridColumns();
+    const DayWindow window(today, std::clamp(daysAhead, 0, ReminderSettings::kMaxDaysAhead));
+    ShowUpcomingDays(lines, total, names, settings, window,
+                     [&](std::chrono::year_month_day date, const GridTable& grid, const DayViewText& view) {
+                         const auto offset = (std::chrono::sys_days(date) - std::chrono::sys_days(today)).count();
+                         for (int row = 1; row <= view.count; ++row) {
+                             if (offset == 0) {
+                                 todays.push_back(EventText(grid, row));
+                             } else if (IsBirthMarker(grid.Cell(columns.marker, row))) {
+                                 const std::string when =
+                                     offset == 1 ? kTomorrow
+                                                 : FormatDateLabel(static_cast<std::uint16_t>(unsigned(date.day())),
+                                                                   static_cast<std::uint16_t>(unsigned(date.month())), 0);
+                                 ahead.push_back(when + ": " + EventText(grid, row));
+                             }
+                         }
+                         if (offset != 0)
+                             return;
+                         for (const std::string& name : view.nameDays) {
+                             const std::string_view trimmed = TrimControls(name);
+                             if (trimmed.empty())
+                                 continue;
+                             nameDays += nameDays.empty() ? kNameDays : ", ";
+                             nameDays += trimmed;
+                         }
+                     });
+
+    ReminderText text;
+    if (todays.empty() && nameDays.empty() && ahead.empty())
+        return text;
+    text.summary = UpcomingHeading(today, today);
+    AddCapped(text.lines, todays, kMostToday);
+    if (!nameDays.empty())
+        text.lines.push_back(nameDays);
+    AddCapped(text.lines, ahead, kMostAhead);
+    return text;
+}
+
+} // namespace plevo
