@@ -15,6 +15,8 @@
 #include "data/GridTable.h"
 #include "data/Settings.h"
 #include "data/TextFile.h"
+#include "data/TextEncoding.h"
+#include "data/Utf8.h"
 #include "data/Views.h"
 
 namespace {
@@ -53,20 +55,40 @@ bool ReadQuery(std::string_view& data, Query& q)
     return true;
 }
 
-void CheckLine(std::string_view line, const Query& q, const plevo::DisplaySettings& settings)
+// The views over one stored (UTF-8) line against the quick tests, asked about
+// the bytes the loader shows them: `raw` in `encoding`.
+void CheckStored(std::string_view line, std::string_view raw, plevo::TextEncoding encoding, const Query& q,
+                 const plevo::DisplaySettings& settings)
 {
     plevo::EventStore one;
     one.push_back(line);
     plevo::GridTable grid;
 
     if (plevo::ShowDayEvents(grid, one, plevo::NameDayList(), settings, q.date).count > 0)
-        Check(plevo::MayListOnDay(line, q.date));
+        Check(plevo::MayListOnDay(line, q.date) && plevo::MayListOnDay(raw, q.date));
 
     if (plevo::SearchYear(grid, one, settings, q.chronoYear).count > 0)
-        Check(plevo::MayListInYear(line, q.chronoYear));
+        Check(plevo::MayListInYear(line, q.chronoYear) && plevo::MayListInYear(raw, q.chronoYear));
 
-    if (plevo::SearchKeyword(grid, one, settings, q.key, q.caseSensitive).count > 0)
-        Check(plevo::MayListForKey(line, plevo::SearchKeyOf(q.key, q.caseSensitive), q.caseSensitive));
+    // The search text is typed: UTF-8, here the key's bytes read as the code page.
+    std::string typed;
+    plevo::AppendAsUtf8(typed, q.key, plevo::TextEncoding::Cp1251);
+    if (plevo::SearchKeyword(grid, one, settings, typed, q.caseSensitive).count > 0) {
+        const plevo::SearchKey key = plevo::SearchKeyOf(typed, q.caseSensitive);
+        Check(plevo::MayListForKey(line, plevo::TextEncoding::Utf8, key));
+        Check(plevo::MayListForKey(raw, encoding, key));
+    }
+}
+
+// A line of a code page file, and the same bytes as a line of a UTF-8 file
+// where they are well-formed UTF-8.
+void CheckLine(std::string_view raw, const Query& q, const plevo::DisplaySettings& settings)
+{
+    std::string decoded;
+    plevo::AppendAsUtf8(decoded, raw, plevo::TextEncoding::Cp1251);
+    CheckStored(decoded, raw, plevo::TextEncoding::Cp1251, q, settings);
+    if (plevo::utf8::Validate(raw).valid)
+        CheckStored(raw, raw, plevo::TextEncoding::Utf8, q, settings);
 }
 
 } // namespace

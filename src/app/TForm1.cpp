@@ -36,7 +36,7 @@
 namespace plevo {
 namespace {
 
-using platform::FromCp1251;
+using platform::FromUtf8;
 
 constexpr int kClientWidth = 557;
 constexpr int kClientHeight = 413;
@@ -83,15 +83,16 @@ QToolButton* FlatButton(QWidget* parent, const QString& name, const QString& hin
     return button;
 }
 
-// Only characters the event files can hold may be typed: a search text the
-// data cannot contain would silently find nothing.
-class Cp1251Validator : public QValidator {
+// The search field holds up to 25 characters, a character beyond the Basic
+// Multilingual Plane counted once although Qt counts it twice.
+class CharacterLimit : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override
     {
-        return platform::ToCp1251(input) ? Acceptable : Invalid;
+        return input.toUcs4().size() <= kMaxSearchChars ? Acceptable : Invalid;
     }
+    static constexpr qsizetype kMaxSearchChars = 25;
 };
 
 // The calendar speaks Russian like the rest of the window, whatever the
@@ -287,8 +288,7 @@ void TForm1::createKeywordPage(QWidget* page)
     EditKeyWord = new QLineEdit(page);
     EditKeyWord->setObjectName(QStringLiteral("EditKeyWord"));
     EditKeyWord->setGeometry(9, 8, 162, 21);
-    EditKeyWord->setMaxLength(25);
-    EditKeyWord->setValidator(new Cp1251Validator(EditKeyWord));
+    EditKeyWord->setValidator(new CharacterLimit(EditKeyWord));
     EditKeyWord->setToolTip(QStringLiteral("Введите образец для поиска\nболее 2 символов"));
 
     ButtonArchiv = new QPushButton(QStringLiteral("Искать"), page);
@@ -393,9 +393,9 @@ void TForm1::FormCreate()
     LoadEventStore();
     LoadNameDays();
 
-    Label2->setText(FromCp1251(SetUpYearView(SGChronolog->Table(), TotalEventCount(events_))));
+    Label2->setText(FromUtf8(SetUpYearView(SGChronolog->Table(), TotalEventCount(events_))));
     SGChronolog->TableChanged();
-    Label3->setText(FromCp1251(SetUpKeywordSearch(SGArhivar->Table(), TotalEventCount(events_))));
+    Label3->setText(FromUtf8(SetUpKeywordSearch(SGArhivar->Table(), TotalEventCount(events_))));
     SGArhivar->TableChanged();
 
     ShowDayEvents();
@@ -419,11 +419,11 @@ void TForm1::ShowDayEvents()
         plevo::ShowDayEvents(SGCalendar->Table(), events_, nameDays_, settings_, vxCalendar1->CurrentDate());
     SGCalendar->TableChanged();
     dayCount_ = text.count;
-    DateText1->setText(FromCp1251(text.caption));
+    DateText1->setText(FromUtf8(text.caption));
 
     QStringList names;
     for (const std::string& name : text.nameDays)
-        names.append(FromCp1251(name));
+        names.append(FromUtf8(name));
     NameMemo->setPlainText(names.join(QLatin1Char('\n')));
     QTextCursor start = NameMemo->textCursor();
     start.movePosition(QTextCursor::Start);
@@ -435,17 +435,17 @@ void TForm1::ButtonChronoClick()
     const ViewText text = SearchYear(SGChronolog->Table(), events_, settings_, EditYear->value());
     SGChronolog->TableChanged();
     yearCount_ = text.count;
-    Label2->setText(FromCp1251(text.caption));
+    Label2->setText(FromUtf8(text.caption));
 }
 
 void TForm1::ButtonArchivClick()
 {
     // The validator lets in only text the code page holds.
-    const std::string typed = platform::ToCp1251(EditKeyWord->text()).value_or(std::string());
+    const std::string typed = EditKeyWord->text().toStdString();
     const ViewText text = SearchKeyword(SGArhivar->Table(), events_, settings_, typed, CBoxCaseSens->isChecked());
     SGArhivar->TableChanged();
     keywordCount_ = text.count;
-    Label3->setText(FromCp1251(text.caption));
+    Label3->setText(FromUtf8(text.caption));
 }
 
 void TForm1::applyHintTime()

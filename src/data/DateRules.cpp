@@ -6,19 +6,20 @@
 
 #include "data/CivilDate.h"
 #include "data/Cp1251.h"
+#include "data/Utf8.h"
 #include "data/IntParse.h"
 
 namespace plevo {
 
 namespace {
 
-// The weekday abbreviations of weekday rules in code page 1251, Sunday first,
-// compared byte for byte (capital letters do not match).
+// The weekday abbreviations of weekday rules, Sunday first, compared byte for
+// byte (capital letters do not match).
 const std::array<std::string, 7>& WeekdayAbbrevs()
 {
     static const std::array<std::string, 7> abbrevs = {
-        cp1251::Lit("вс"), cp1251::Lit("пн"), cp1251::Lit("вт"), cp1251::Lit("ср"),
-        cp1251::Lit("чт"), cp1251::Lit("пт"), cp1251::Lit("сб"),
+        "вс", "пн", "вт", "ср",
+        "чт", "пт", "сб",
     };
     return abbrevs;
 }
@@ -101,10 +102,16 @@ DateRule ParseDateRule(std::string_view field)
     const std::string_view dayPart = firstSep == std::string_view::npos ? std::string_view() : field.substr(0, firstSep);
     const std::string_view rest = firstSep == std::string_view::npos ? field : field.substr(firstSep + 1);
 
-    if (dayPart.size() == 3)
-        rule.weekday = DateRule::Weekday{StrToInt(dayPart.substr(0, 1)).value_or(0), WeekdayOfAbbrev(dayPart.substr(1))};
-    else
+    // A day part of three characters is a weekday rule: a digit and the two
+    // letters of a weekday, which take two bytes each in UTF-8.
+    if (utf8::CountChars(dayPart) == 3) {
+        std::size_t second = 0;
+        utf8::Next(dayPart, second);
+        rule.weekday = DateRule::Weekday{StrToInt(dayPart.substr(0, second)).value_or(0),
+                                         WeekdayOfAbbrev(dayPart.substr(second))};
+    } else {
         rule.day = static_cast<std::uint16_t>(StrToInt(dayPart).value_or(0));
+    }
 
     const std::size_t secondSep = findSep(rest);
     if (secondSep == std::string_view::npos) {

@@ -5,16 +5,15 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "data/Cp1251.h"
 
 namespace plevo {
 
 const std::array<std::string, 13>& MonthAbbrevs()
 {
     static const std::array<std::string, 13> table = {
-        std::string(),      cp1251::Lit("янв"), cp1251::Lit("фев"), cp1251::Lit("мар"), cp1251::Lit("апр"),
-        cp1251::Lit("мая"), cp1251::Lit("июн"), cp1251::Lit("июл"), cp1251::Lit("авг"), cp1251::Lit("сен"),
-        cp1251::Lit("окт"), cp1251::Lit("ноя"), cp1251::Lit("дек"),
+        std::string(),      "янв", "фев", "мар", "апр",
+        "мая", "июн", "июл", "авг", "сен",
+        "окт", "ноя", "дек",
     };
     return table;
 }
@@ -89,7 +88,7 @@ void AppendSortKey(std::string& out, const DateField& date)
 
 void AppendDateLabel(std::string& out, const DateRule::FromEaster& rule)
 {
-    static const std::string kOrthodox = cp1251::Lit("Пасха");
+    static const std::string kOrthodox = "Пасха";
     out += rule.kind == EasterKind::Orthodox ? std::string_view(kOrthodox) : std::string_view("Easter");
     if (rule.offset != 0) {
         out += rule.offset > 0 ? '+' : '-';
@@ -111,15 +110,15 @@ std::string ElapsedYearsText(std::int32_t eventYear, std::int32_t chosenYear)
         return "***";
     const std::int64_t diff = std::int64_t(chosenYear) - std::int64_t(eventYear);
     if (diff == 0)
-        return cp1251::Lit("сегодня");
+        return "сегодня";
     std::int64_t m = diff < 0 ? -diff : diff;
     if (m > 100)
         m %= 100;
     if (m > 20)
         m %= 10;
-    static const std::string kGod = cp1251::Lit("год");
-    static const std::string kGoda = cp1251::Lit("года");
-    static const std::string kLet = cp1251::Lit("лет");
+    static const std::string kGod = "год";
+    static const std::string kGoda = "года";
+    static const std::string kLet = "лет";
     const std::string& word = m == 1 ? kGod : (m >= 2 && m <= 4) ? kGoda : kLet;
     return std::to_string(diff) + ' ' + word;
 }

@@ -156,16 +156,16 @@ void ShowUpcomingDays(const EventStore& lines, std::int32_t total, const NameDay
 std::string UpcomingHeading(std::chrono::year_month_day date, std::chrono::year_month_day today)
 {
     static const std::array<std::string, 7> kWeekdays = {
-        cp1251::Lit("воскресенье"), cp1251::Lit("понедельник"), cp1251::Lit("вторник"), cp1251::Lit("среда"),
-        cp1251::Lit("четверг"),     cp1251::Lit("пятница"),     cp1251::Lit("суббота"),
+        std::string("воскресенье"), std::string("понедельник"), std::string("вторник"), std::string("среда"),
+        std::string("четверг"),     std::string("пятница"),     std::string("суббота"),
     };
     static const std::array<std::string, 12> kMonthsOf = {
-        cp1251::Lit("января"), cp1251::Lit("февраля"), cp1251::Lit("марта"),    cp1251::Lit("апреля"),
-        cp1251::Lit("мая"),    cp1251::Lit("июня"),    cp1251::Lit("июля"),     cp1251::Lit("августа"),
-        cp1251::Lit("сентября"), cp1251::Lit("октября"), cp1251::Lit("ноября"), cp1251::Lit("декабря"),
+        std::string("января"), std::string("февраля"), std::string("марта"),    std::string("апреля"),
+        std::string("мая"),    std::string("июня"),    std::string("июля"),     std::string("августа"),
+        std::string("сентября"), std::string("октября"), std::string("ноября"), std::string("декабря"),
     };
-    static const std::string kToday = cp1251::Lit("Сегодня, ");
-    static const std::string kTomorrow = cp1251::Lit("Завтра, ");
+    static const std::string kToday = std::string("Сегодня, ");
+    static const std::string kTomorrow = std::string("Завтра, ");
 
     using namespace std::chrono;
     const auto fromToday = (sys_days(date) - sys_days(today)).count();

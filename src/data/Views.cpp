@@ -12,6 +12,7 @@
 #include "data/GridTable.h"
 #include "data/Labels.h"
 #include "data/Settings.h"
+#include "data/Utf8.h"
 
 namespace plevo {
 
@@ -149,7 +150,7 @@ void FinishRefill(GridTable& grid, const GridColumns& columns, std::int32_t coun
 
 const std::string& Of() // " из "
 {
-    static const std::string text = cp1251::Lit(" из ");
+    static const std::string text = " из ";
     return text;
 }
 
@@ -202,17 +203,41 @@ bool MayListInYear(std::string_view line, int year)
     return year != 0 && QuickYear(line, year) == Quick::Parse;
 }
 
-bool MayListForKey(std::string_view line, std::string_view key, bool caseSensitive)
+bool SearchKey::Searches() const
 {
-    if (key.size() < kMinKeywordLength)
-        return false;
-    return caseSensitive ? line.find(key) != std::string_view::npos : ContainsIgnoringCase(line, key, LowerTable());
+    return utf8::HasAtLeastChars(text, kMinKeywordLength);
 }
 
-std::string SearchKeyOf(std::string_view typedText, bool caseSensitive)
+SearchKey SearchKeyOf(std::string_view typedText, bool caseSensitive)
 {
     const std::string_view trimmed = TrimControls(typedText);
-    return caseSensitive ? std::string(trimmed) : cp1251::ToLower(trimmed);
+    SearchKey key;
+    key.caseSensitive = caseSensitive;
+    key.text = caseSensitive ? std::string(trimmed) : utf8::Folded(trimmed);
+    // Folding agrees with the code page's lower-casing on every character the
+    // code page holds, so the code page form is the trimmed text lowered there.
+    if (std::optional<std::string> bytes = cp1251::FromUtf8(trimmed))
+        key.cp1251 = caseSensitive ? std::move(*bytes) : cp1251::ToLower(*bytes);
+    return key;
+}
+
+bool MayListForKey(std::string_view line, TextEncoding encoding, const SearchKey& key)
+{
+    if (!key.Searches())
+        return false;
+    if (encoding == TextEncoding::Cp1251) {
+        // A character the code page cannot hold is in no code page line.
+        if (!key.cp1251)
+            return false;
+        return key.caseSensitive ? line.find(*key.cp1251) != std::string_view::npos
+                                 : ContainsIgnoringCase(line, *key.cp1251, LowerTable());
+    }
+    if (key.caseSensitive)
+        return line.find(key.text) != std::string_view::npos;
+    thread_local std::string folded;
+    folded.clear();
+    utf8::AppendFolded(folded, line);
+    return folded.find(key.text) != std::string::npos;
 }
 
 DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, const NameDayList& names,
@@ -265,7 +290,7 @@ DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, std::int32_t
     }
     FinishRefill(grid, columns, result.count);
 
-    result.caption = cp1251::Lit("Дата: ") + FormatDateLabel({chosenDay, chosenMonth, year}) + " - " +
+    result.caption = std::string("Дата: ") + FormatDateLabel({chosenDay, chosenMonth, year}) + " - " +
                      std::to_string(result.count) + Of() + std::to_string(total);
     result.nameDays = NameDaysOf(names, chosen, movable);
     return result;
@@ -274,7 +299,7 @@ DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, std::int32_t
 std::string SetUpYearView(GridTable& grid, std::int32_t total)
 {
     ResetGrid(grid, EventGridColumns());
-    return cp1251::Lit("год - 0") + Of() + std::to_string(total);
+    return std::string("год - 0") + Of() + std::to_string(total);
 }
 
 ViewText SearchYear(GridTable& grid, const EventStore& store, const DisplaySettings& settings, int year)
@@ -306,7 +331,7 @@ ViewText SearchYear(GridTable& grid, const EventStore& store, std::int32_t total
     }
     FinishRefill(grid, columns, result.count);
     result.caption =
-        std::to_string(year) + cp1251::Lit(" год - ") + std::to_string(result.count) + Of() + std::to_string(total);
+        std::to_string(year) + std::string(" год - ") + std::to_string(result.count) + Of() + std::to_string(total);
     return result;
 }
 
@@ -330,13 +355,19 @@ ViewText SearchKeyword(GridTable& grid, const EventStore& store, std::int32_t to
     ResetGrid(grid, columns);
     EventRowWriter writer(grid, columns);
     const std::string_view trimmed = TrimControls(typedText);
-    const std::string key = SearchKeyOf(typedText, caseSensitive);
-    if (key.size() >= kMinKeywordLength) {
-        const auto& lower = LowerTable();
+    const SearchKey key = SearchKeyOf(typedText, caseSensitive);
+    if (key.Searches()) {
+        std::string folded;
         for (std::size_t i = 0; i < store.size(); ++i) {
             const LineParts parts = SplitEventLine(store[i]);
-            const bool found = caseSensitive ? parts.rest.find(key) != std::string_view::npos
-                                             : ContainsIgnoringCase(parts.rest, key, lower);
+            bool found = false;
+            if (caseSensitive) {
+                found = parts.rest.find(key.text) != std::string_view::npos;
+            } else {
+                folded.clear();
+                utf8::AppendFolded(folded, parts.rest);
+                found = folded.find(key.text) != std::string::npos;
+            }
             if (!found || !IsCategoryShown(settings, parts.marker()))
                 continue;
             const DateRule rule = ParseDateRule(parts.dateField);

@@ -32,13 +32,13 @@ namespace {
 
 QString DayLabel(const QDate& date)
 {
-    return platform::FromCp1251(FormatDateLabel(
+    return platform::FromUtf8(FormatDateLabel(
         {static_cast<std::uint16_t>(date.day()), static_cast<std::uint16_t>(date.month()), date.year()}));
 }
 
 QString CellText(const TPlevoStringGrid1* grid, int col, int row)
 {
-    return platform::FromCp1251(grid->Table().Cell(col, row));
+    return platform::FromUtf8(grid->Table().Cell(col, row));
 }
 
 // The texts of one column of the data rows.
@@ -305,7 +305,9 @@ TEST_F(MainWindowTest, KeywordSearchRunsOnlyOnTheButtonAndHonoursCase)
     EXPECT_EQ(Column(grid, 1).size(), 3);
 }
 
-TEST_F(MainWindowTest, KeywordFieldHoldsAtMost25CharactersOfTheEventCodePage)
+// The field takes 25 characters, any a UTF-8 event file can hold, and finds
+// them there.
+TEST_F(MainWindowTest, KeywordFieldHoldsAtMost25CharactersOfAnyScript)
 {
     Start();
     auto* edit = Child<QLineEdit>("EditKeyWord");
@@ -313,7 +315,7 @@ TEST_F(MainWindowTest, KeywordFieldHoldsAtMost25CharactersOfTheEventCodePage)
     EXPECT_EQ(edit->text().size(), 25);
     edit->clear();
     TypeText(edit, QStringLiteral("Вос\u4e2d"));
-    EXPECT_EQ(edit->text(), QStringLiteral("Вос")); // a character no event file can hold is refused
+    EXPECT_EQ(edit->text(), QStringLiteral("Вос\u4e2d"));
 }
 
 // A row of each category is drawn in that category's colour of the settings.

@@ -26,7 +26,6 @@ using plevo::EventCategory;
 using plevo::EventGridLook;
 using plevo::GridTable;
 using plevo::TPlevoStringGrid1;
-using plevo::cp1251::Lit;
 namespace platform = plevo::platform;
 
 namespace {
@@ -138,11 +137,11 @@ protected:
         table.SetRowCount(static_cast<int>(rows.size()) + 1);
         for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
             const Row& r = rows[static_cast<std::size_t>(i)];
-            table.SetCell(0, i + 1, Lit(r.date));
-            table.SetCell(1, i + 1, Lit(r.elapsed));
-            table.SetCell(2, i + 1, Lit(r.description));
-            table.SetCell(3, i + 1, Lit(r.marker));
-            table.SetCell(4, i + 1, Lit(r.comment));
+            table.SetCell(0, i + 1, std::string(r.date));
+            table.SetCell(1, i + 1, std::string(r.elapsed));
+            table.SetCell(2, i + 1, std::string(r.description));
+            table.SetCell(3, i + 1, std::string(r.marker));
+            table.SetCell(4, i + 1, std::string(r.comment));
             table.SetCell(5, i + 1, std::to_string(i));
         }
         grid_.TableChanged();
@@ -374,7 +373,7 @@ TEST_F(GridLookTest, TheWidestDateLabelsAndElapsedTextsFitTheirColumnsUncut)
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         table.SetCell(0, i + 1, rows[static_cast<std::size_t>(i)].first);
         table.SetCell(1, i + 1, rows[static_cast<std::size_t>(i)].second);
-        table.SetCell(2, i + 1, Lit("Событие"));
+        table.SetCell(2, i + 1, std::string("Событие"));
         table.SetCell(3, i + 1, "%");
     }
     grid_.TableChanged();

@@ -6,7 +6,6 @@
 namespace plevo {
 namespace {
 
-using cp1251::Lit;
 
 struct FieldCase {
     const char* name;
@@ -37,23 +36,23 @@ TEST(ParseDateField, ReadsEveryFormOfTheField)
         {"day that is no number", "ab/5", 0, 9999, {0, 5, 0}},
         {"low 16 bits of the day", "65537/5", 0, 9999, {1, 5, 0}},
         {"low 16 bits of a negative month", "1/-1", 0, 9999, {1, 65535, 0}},
-        {"second Sunday of August 2003", Lit("2вс/8"), 0, 2003, {10, 8, 0}},
-        {"last Saturday of May 2003", Lit("5сб/5"), 0, 2003, {31, 5, 0}},
-        {"last Monday of March 2003", Lit("5пн/3"), 0, 2003, {31, 3, 0}},
-        {"last Sunday of March 2003", Lit("5вс/3"), 0, 2003, {30, 3, 0}},
-        {"default month", Lit("1вс/"), 7, 2003, {6, 7, 0}},
-        {"default month for zero", Lit("1вс/0"), 7, 2003, {6, 7, 0}},
-        {"own year does not move the rule", Lit("1вс.7.1990"), 0, 2003, {6, 7, 1990}},
-        {"month 13", Lit("1вс/13"), 0, 2003, {100, 13, 0}},
-        {"default month 13", Lit("1вс/"), 13, 2003, {100, 13, 0}},
-        {"n = 7", Lit("7пн/5"), 0, 2003, {0, 5, 0}},
-        {"n not a digit", Lit("xпн/5"), 0, 2003, {0, 5, 0}},
+        {"second Sunday of August 2003", std::string("2вс/8"), 0, 2003, {10, 8, 0}},
+        {"last Saturday of May 2003", std::string("5сб/5"), 0, 2003, {31, 5, 0}},
+        {"last Monday of March 2003", std::string("5пн/3"), 0, 2003, {31, 3, 0}},
+        {"last Sunday of March 2003", std::string("5вс/3"), 0, 2003, {30, 3, 0}},
+        {"default month", std::string("1вс/"), 7, 2003, {6, 7, 0}},
+        {"default month for zero", std::string("1вс/0"), 7, 2003, {6, 7, 0}},
+        {"own year does not move the rule", std::string("1вс.7.1990"), 0, 2003, {6, 7, 1990}},
+        {"month 13", std::string("1вс/13"), 0, 2003, {100, 13, 0}},
+        {"default month 13", std::string("1вс/"), 13, 2003, {100, 13, 0}},
+        {"n = 7", std::string("7пн/5"), 0, 2003, {0, 5, 0}},
+        {"n not a digit", std::string("xпн/5"), 0, 2003, {0, 5, 0}},
         // Decisions of this system: no weekday, or no month to evaluate in,
         // match no day.
-        {"capital letters", Lit("1ВС/5"), 0, 2003, {0, 5, 0}},
+        {"capital letters", std::string("1ВС/5"), 0, 2003, {0, 5, 0}},
         {"three digits", "100/5", 0, 2003, {0, 5, 0}},
-        {"no month for the year view", Lit("2вс/"), 0, 9999, {0, 0, 0}},
-        {"no separator is no rule", Lit("1вс"), 0, 2003, {0, 0, 0}},
+        {"no month for the year view", std::string("2вс/"), 0, 9999, {0, 0, 0}},
+        {"no separator is no rule", std::string("1вс"), 0, 2003, {0, 0, 0}},
     };
     for (const FieldCase& c : cases)
         EXPECT_EQ(ParseDateField(c.field, c.defaultMonth, c.ruleYear), c.expected) << c.name;

@@ -9,16 +9,15 @@
 namespace plevo {
 namespace {
 
-using cp1251::Lit;
 
 TEST(Labels, DateLabels)
 {
-    EXPECT_EQ(FormatDateLabel({6, 6, 2003}), Lit("6 июн 2003"));
-    EXPECT_EQ(FormatDateLabel({9, 5, 0}), Lit("9 мая"));
-    EXPECT_EQ(FormatDateLabel({15, 3, -44}), Lit("15 мар -44"));
+    EXPECT_EQ(FormatDateLabel({6, 6, 2003}), std::string("6 июн 2003"));
+    EXPECT_EQ(FormatDateLabel({9, 5, 0}), std::string("9 мая"));
+    EXPECT_EQ(FormatDateLabel({15, 3, -44}), std::string("15 мар -44"));
     EXPECT_EQ(FormatDateLabel({15, 0, 1990}), "15  1990");
     EXPECT_EQ(FormatDateLabel({15, 0, 0}), "15 ");
-    EXPECT_EQ(FormatDateLabel({1, 12, 0}), Lit("1 дек"));
+    EXPECT_EQ(FormatDateLabel({1, 12, 0}), std::string("1 дек"));
     // Months the table has no entry for.
     EXPECT_EQ(FormatDateLabel({5, 100, 1990}), "5 ? 1990");
     EXPECT_EQ(FormatDateLabel({100, 13, 0}), "100 ?");
@@ -61,10 +60,10 @@ TEST(Labels, ElapsedYearsPluralForms)
         {-3, "-3 года"}, {-1, "-1 год"}, {-11, "-11 лет"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ElapsedYearsText(2003 - c.diff, 2003), Lit(c.text)) << c.diff;
-    EXPECT_EQ(ElapsedYearsText(2003, 2003), Lit("сегодня"));
+        EXPECT_EQ(ElapsedYearsText(2003 - c.diff, 2003), std::string(c.text)) << c.diff;
+    EXPECT_EQ(ElapsedYearsText(2003, 2003), std::string("сегодня"));
     EXPECT_EQ(ElapsedYearsText(0, 2003), "***");
-    EXPECT_EQ(ElapsedYearsText(INT32_MIN, 9999), Lit("2147493647 лет"));
+    EXPECT_EQ(ElapsedYearsText(INT32_MIN, 9999), std::string("2147493647 лет"));
 }
 
 } // namespace

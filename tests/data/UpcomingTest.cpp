@@ -16,8 +16,6 @@ namespace plevo {
 namespace {
 
 using namespace std::chrono;
-using cp1251::Lit;
-using cp1251::ToUtf8;
 
 // Every row of the grid, the header and the no-data row included, as its cells joined by "|".
 std::vector<std::string> Rows(const GridTable& grid)
@@ -26,7 +24,7 @@ std::vector<std::string> Rows(const GridTable& grid)
     for (int row = 0; row < grid.RowCount(); ++row) {
         std::string text;
         for (int col = 0; col < grid.ColCount(); ++col)
-            text += (col ? "|" : "") + ToUtf8(grid.Cell(col, row));
+            text += (col ? "|" : "") + std::string(grid.Cell(col, row));
         rows.push_back(text);
     }
     return rows;
@@ -44,9 +42,9 @@ LineList EveryForm()
     LineList store;
     const auto add = [&](const std::string& field) {
         const char marker = markers[random() % 7];
-        std::string line = Lit(field) + " " + marker + Lit("Событие ") + std::to_string(store.size());
+        std::string line = std::string(field) + " " + marker + std::string("Событие ") + std::to_string(store.size());
         if (random() % 3 == 0)
-            line += Lit("{комментарий");
+            line += std::string("{комментарий");
         store.push_back(line);
     };
     for (int month = 0; month <= 13; ++month) {
@@ -91,7 +89,7 @@ TEST_P(UpcomingDays, AreTheDayViewOfEachDay)
     LineList names;
     for (const char* line : {"1/1 Иван,Мария", "29/2 Касьян", "1вс/ Ежемесячный", "2вс/0 Второй", "31/0 Никогда",
                              "28/2/2050 Год,не,важен"})
-        names.push_back(Lit(line));
+        names.push_back(std::string(line));
     DisplaySettings defaults;
     DisplaySettings futureAndHidden;
     futureAndHidden.ShowFutureEvent = true;
@@ -114,7 +112,7 @@ TEST_P(UpcomingDays, AreTheDayViewOfEachDay)
                              const DayViewText expected = ShowDayEvents(expectedGrid, store, names, settings, CivilOf(date));
                              const std::string where = std::string(c.name) + ", day " + std::to_string(offset);
                              EXPECT_EQ(Rows(grid), Rows(expectedGrid)) << where;
-                             EXPECT_EQ(ToUtf8(text.caption), ToUtf8(expected.caption)) << where;
+                             EXPECT_EQ(std::string(text.caption), std::string(expected.caption)) << where;
                              EXPECT_EQ(text.nameDays, expected.nameDays) << where;
                              EXPECT_EQ(text.count, expected.count) << where;
                              listed += expected.count;
@@ -155,7 +153,7 @@ TEST(UpcomingHeading, NamesTodayAndTomorrowThenTheWeekday)
         {"May in the genitive", 2027y / May / 9, "воскресенье, 9 мая 2027"},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(ToUtf8(UpcomingHeading(row.date, today)), row.heading) << row.name;
+        EXPECT_EQ(std::string(UpcomingHeading(row.date, today)), row.heading) << row.name;
 }
 
 } // namespace
