@@ -14,7 +14,6 @@ namespace plevo {
 namespace {
 
 using cp1251::Lit;
-using cp1251::ToUtf8;
 using FromEaster = DateRule::FromEaster;
 
 TEST(EasterForm, ReadsTheTokenAndItsOffsetInBothEncodings)
@@ -89,26 +88,26 @@ protected:
         const DayViewText text = ShowDayEvents(grid, store, names, settings, CivilDate{year, month, day});
         nameDays.clear();
         for (const std::string& name : text.nameDays)
-            nameDays.push_back(ToUtf8(name));
+            nameDays.push_back(name);
         std::vector<std::string> rows;
         for (int row = 1; row < grid.RowCount() && text.count > 0; ++row)
-            rows.push_back(ToUtf8(grid.Cell(0, row) + "|" + grid.Cell(1, row) + "|" + grid.Cell(2, row)));
+            rows.push_back(grid.Cell(0, row) + "|" + grid.Cell(1, row) + "|" + grid.Cell(2, row));
         return rows;
     }
 
     LineList store = Lines({
-        Lit("Пасха +Пасха"),
-        Lit("Пасха-7 +Вербное воскресенье"),
-        Lit("Пасха+49 +Троица"),
-        Lit("Пасха+9 +Радоница"),
-        "Пасха+39 " + Lit("+Вознесение"), // the field in UTF-8
-        Lit("Easter +Западная Пасха"),
-        Lit("Пасха+300 +Через триста дней"),
-        Lit("Пасха-400 +За четыреста дней"),
-        Lit("Пасха+x +Неверная форма"),
-        Lit("12/4/1961 %Полёт в космос"),
+        std::string("Пасха +Пасха"),
+        std::string("Пасха-7 +Вербное воскресенье"),
+        std::string("Пасха+49 +Троица"),
+        std::string("Пасха+9 +Радоница"),
+        std::string("Пасха+39 +Вознесение"),
+        std::string("Easter +Западная Пасха"),
+        std::string("Пасха+300 +Через триста дней"),
+        std::string("Пасха-400 +За четыреста дней"),
+        std::string("Пасха+x +Неверная форма"),
+        std::string("12/4/1961 %Полёт в космос"),
     });
-    LineList names = Lines({Lit("Пасха+1 Фома"), Lit("12/4 Иван")});
+    LineList names = Lines({std::string("Пасха+1 Фома"), std::string("12/4 Иван")});
     DisplaySettings settings;
     std::vector<std::string> nameDays;
 };
@@ -157,16 +156,16 @@ TEST_F(EasterViews, YearViewListsNoneAndTheSearchShowsTheRule)
     const auto rows = [&grid] {
         std::vector<std::string> texts;
         for (int row = 1; row < grid.RowCount(); ++row)
-            texts.push_back(ToUtf8(grid.Cell(0, row) + "|" + grid.Cell(1, row)));
+            texts.push_back(grid.Cell(0, row) + "|" + grid.Cell(1, row));
         return texts;
     };
-    store.push_back(Lit("1/1 !Первое воскресенье"));
-    SearchKeyword(grid, store, settings, Lit("сен"), true);
+    store.push_back(std::string("1/1 !Первое воскресенье"));
+    SearchKeyword(grid, store, settings, std::string("сен"), true);
     EXPECT_EQ(rows(), (std::vector<std::string>{"1 янв|Первое воскресенье", "Пасха-7|Вербное воскресенье",
                                                 "Пасха+39|Вознесение"}));
-    SearchKeyword(grid, store, settings, Lit("пасх"), false);
+    SearchKeyword(grid, store, settings, std::string("пасх"), false);
     EXPECT_EQ(rows(), (std::vector<std::string>{"Пасха|Пасха", "Easter|Западная Пасха"}));
-    SearchKeyword(grid, store, settings, Lit("дней"), true);
+    SearchKeyword(grid, store, settings, std::string("дней"), true);
     EXPECT_EQ(rows(), (std::vector<std::string>{"Пасха-400|За четыреста дней", "Пасха+300|Через триста дней"}));
 }
 

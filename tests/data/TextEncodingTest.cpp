@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DataTempDir.h"
+#include "data/CivilDate.h"
 #include "data/Cp1251.h"
 #include "data/EventStore.h"
 #include "data/GridTable.h"
@@ -153,8 +154,8 @@ TEST(TextEncoding, TheSameEventsInEveryEncodingGiveTheSameRows)
         settings.ShowFutureEvent = true;
         GridTable grid;
         std::string all;
-        all += rows(grid, ShowDayEvents(grid, store, names, settings, 2003, 6, 8).caption);
-        const DayViewText day = ShowDayEvents(grid, store, names, settings, 2003, 6, 6);
+        all += rows(grid, ShowDayEvents(grid, store, names, settings, CivilDate{2003, 6, 8}).caption);
+        const DayViewText day = ShowDayEvents(grid, store, names, settings, CivilDate{2003, 6, 6});
         all += rows(grid, day.caption);
         for (const std::string& name : day.nameDays)
             all += name + "\n";
