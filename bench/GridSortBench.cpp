@@ -59,7 +59,7 @@ void SortGrid(benchmark::State& state, bool crafted)
         for (int row = 0; row < kRows; ++row) {
             const Date d = DateOf(values[static_cast<std::size_t>(row)]);
             grid.SetCell(0, row + 1, std::to_string(row));
-            grid.SetCell(1, row + 1, MakeSortKey(static_cast<std::uint16_t>(d.day), static_cast<std::uint16_t>(d.month), d.year));
+            grid.SetCell(1, row + 1, MakeSortKey({static_cast<std::uint16_t>(d.day), static_cast<std::uint16_t>(d.month), d.year}));
         }
         state.ResumeTiming();
         grid.SortByColumn(1, true);

@@ -179,7 +179,7 @@ void BM_DayView(benchmark::State& state)
     std::int64_t rows = 0;
     for (auto _ : state) {
         // Walking through June as a held arrow key does.
-        const DayViewText text = ShowDayEvents(grid, store, Names(), settings, 2003, 6, 1 + day);
+        const DayViewText text = ShowDayEvents(grid, store, Names(), settings, CivilDate{2003, 6, 1 + day});
         day = (day + 1) % 30;
         rows += text.count;
     }

@@ -1,6 +1,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "data/DateRules.h"
@@ -24,10 +25,25 @@ void RunLine(std::string_view line, std::uint16_t month, std::uint16_t year)
     Check(parts.dateField.size() + parts.rest.size() <= line.size());
     for (const auto& [m, y] : {std::pair{month, year}, std::pair{std::uint16_t(0), std::uint16_t(9999)}}) {
         const plevo::DateField f = plevo::ParseDateField(parts.dateField, m, y);
-        Check(!plevo::FormatDateLabel(f.day, f.month, f.year).empty());
-        const std::string key = plevo::MakeSortKey(f.day, f.month, f.year);
+        Check(!plevo::FormatDateLabel(f).empty());
+        const std::string key = plevo::MakeSortKey(f);
         Check(key.size() >= 9 && (key[0] == 'a' || key[0] == 'b' || key[0] == 'c'));
         Check(!plevo::ElapsedYearsText(f.year, y).empty());
+    }
+    // A day counted from Easter: its offset within the form's range, its rule
+    // as a label and a key among the yearless ones, and its day found in any
+    // year the line's bytes choose.
+    const plevo::DateRule rule = plevo::ParseDateRule(parts.dateField);
+    if (rule.easter) {
+        Check(rule.easter->offset >= -plevo::kMaxEasterOffset && rule.easter->offset <= plevo::kMaxEasterOffset);
+        std::string label;
+        plevo::AppendDateLabel(label, *rule.easter);
+        std::string key;
+        plevo::AppendSortKey(key, *rule.easter);
+        Check(!label.empty() && key.size() >= 9 && key[0] == 'a');
+        const int chosenYear = 1 + year % plevo::kMaxCivilYear;
+        const plevo::MovableFeasts feasts(plevo::CivilDate{chosenYear, 1 + month % 12, 1 + month % 28});
+        feasts.FallsOn(*rule.easter);
     }
     if (parts.hasMarker()) {
         const plevo::Description d = plevo::SplitDescription(parts.rest, parts.marker());

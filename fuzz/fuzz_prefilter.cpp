@@ -4,17 +4,19 @@
 // through the full view alone, with every category shown and later years
 // listed, and through its pre-filter.
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "data/CivilDate.h"
 #include "data/EventStore.h"
 #include "data/GridTable.h"
 #include "data/Settings.h"
 #include "data/TextFile.h"
+#include "data/TextEncoding.h"
+#include "data/Utf8.h"
 #include "data/Views.h"
 
 namespace {
@@ -26,9 +28,7 @@ void Check(bool condition)
 }
 
 struct Query {
-    int year = 1;  // 1..9999, the day view's date
-    int month = 1;
-    int day = 1;
+    plevo::CivilDate date; // 1..9999, the day view's date
     int chronoYear = 0; // -9999..9999, the year view's year
     bool caseSensitive = true;
     std::string key; // as typed into the keyword search
@@ -41,13 +41,9 @@ bool ReadQuery(std::string_view& data, Query& q)
     if (data.size() < kHead)
         return false;
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(data[i]); };
-    q.year = 1 + (byte(0) | byte(1) << 8) % 9999;
-    q.month = 1 + byte(2) % 12;
-    const unsigned monthLength = static_cast<unsigned>(
-        std::chrono::year_month_day_last(std::chrono::year(q.year), std::chrono::month_day_last(std::chrono::month(
-                                                                         static_cast<unsigned>(q.month))))
-            .day());
-    q.day = 1 + static_cast<int>(byte(3) % monthLength);
+    q.date.Year = 1 + (byte(0) | byte(1) << 8) % plevo::kMaxCivilYear;
+    q.date.Month = 1 + byte(2) % 12;
+    q.date.Day = 1 + byte(3) % plevo::MonthLength(q.date.Year, q.date.Month);
     q.chronoYear = static_cast<int>((byte(4) | byte(5) << 8) % 19999) - 9999;
     q.caseSensitive = byte(6) & 1;
     const std::size_t keyLength = byte(7) % 8;
@@ -59,20 +55,40 @@ bool ReadQuery(std::string_view& data, Query& q)
     return true;
 }
 
-void CheckLine(std::string_view line, const Query& q, const plevo::DisplaySettings& settings)
+// The views over one stored (UTF-8) line against the quick tests, asked about
+// the bytes the loader shows them: `raw` in `encoding`.
+void CheckStored(std::string_view line, std::string_view raw, plevo::TextEncoding encoding, const Query& q,
+                 const plevo::DisplaySettings& settings)
 {
     plevo::EventStore one;
     one.push_back(line);
     plevo::GridTable grid;
 
-    if (plevo::ShowDayEvents(grid, one, plevo::NameDayList(), settings, q.year, q.month, q.day).count > 0)
-        Check(plevo::MayListOnDay(line, q.day, q.month));
+    if (plevo::ShowDayEvents(grid, one, plevo::NameDayList(), settings, q.date).count > 0)
+        Check(plevo::MayListOnDay(line, q.date) && plevo::MayListOnDay(raw, q.date));
 
     if (plevo::SearchYear(grid, one, settings, q.chronoYear).count > 0)
-        Check(plevo::MayListInYear(line, q.chronoYear));
+        Check(plevo::MayListInYear(line, q.chronoYear) && plevo::MayListInYear(raw, q.chronoYear));
 
-    if (plevo::SearchKeyword(grid, one, settings, q.key, q.caseSensitive).count > 0)
-        Check(plevo::MayListForKey(line, plevo::SearchKeyOf(q.key, q.caseSensitive), q.caseSensitive));
+    // The search text is typed: UTF-8, here the key's bytes read as the code page.
+    std::string typed;
+    plevo::AppendAsUtf8(typed, q.key, plevo::TextEncoding::Cp1251);
+    if (plevo::SearchKeyword(grid, one, settings, typed, q.caseSensitive).count > 0) {
+        const plevo::SearchKey key = plevo::SearchKeyOf(typed, q.caseSensitive);
+        Check(plevo::MayListForKey(line, plevo::TextEncoding::Utf8, key));
+        Check(plevo::MayListForKey(raw, encoding, key));
+    }
+}
+
+// A line of a code page file, and the same bytes as a line of a UTF-8 file
+// where they are well-formed UTF-8.
+void CheckLine(std::string_view raw, const Query& q, const plevo::DisplaySettings& settings)
+{
+    std::string decoded;
+    plevo::AppendAsUtf8(decoded, raw, plevo::TextEncoding::Cp1251);
+    CheckStored(decoded, raw, plevo::TextEncoding::Cp1251, q, settings);
+    if (plevo::utf8::Validate(raw).valid)
+        CheckStored(raw, raw, plevo::TextEncoding::Utf8, q, settings);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,12 +22,14 @@
 #include "FileErrorText.h"
 #include "data/AppPaths.h"
 #include "data/Cp1251.h"
+#include "data/CivilDate.h"
 #include "data/DateRules.h"
 #include "data/EventLine.h"
 #include "data/EventStore.h"
 #include "data/GridTable.h"
 #include "data/Settings.h"
 #include "data/Upcoming.h"
+#include "data/Utf8.h"
 #include "data/Views.h"
 #include "IcsExport.h"
 
@@ -76,9 +78,10 @@ struct Query {
     bool help = false;
     bool tsv = false;
     Command command = Command::Day;
-    int year = 0, month = 0, day = 0;
-    int following = 7; // upcoming: the days after the first
-    std::string text; // code page 1251
+    CivilDate date;     // of the day view, and the first day of upcoming
+    int year = 0;       // of the year view
+    int following = 7;  // upcoming: the days after the first
+    std::string text;   // of the search, UTF-8
     bool caseSensitive = true;
     IcsRequest ics;
 };
@@ -110,46 +113,34 @@ void ReadDate(std::string_view text, Query& query)
     const auto year = ReadDecimal(text.substr(0, first), 4);
     const auto month = ReadDecimal(text.substr(first + 1, second - first - 1), 2);
     const auto day = ReadDecimal(text.substr(second + 1), 2);
-    if (!year || !month || !day || *year < 1 || *month < 1 || *month > 12)
+    if (!year || !month || !day || *year < kMinCivilYear || *month < 1 || *month > 12)
         throw bad;
-    if (*day < 1 || *day > DaysInMonthOf(*month, *year))
+    const CivilDate date{*year, *month, *day};
+    if (!IsValidDate(date))
         throw UsageError{"неверная дата \"" + std::string(text) + "\": в этом месяце нет такого дня"};
-    query.year = *year;
-    query.month = *month;
-    query.day = *day;
+    query.date = date;
 }
 
 // A year of the calendar, 1..9999, given with an option.
 int ReadOptionYear(std::string_view option, std::string_view text)
 {
     const std::optional<int> year = ReadDecimal(text, 4);
-    if (!year || *year < 1)
+    if (!year || *year < kMinCivilYear)
         throw UsageError{"неверный год \"" + std::string(text) + "\" после " + std::string(option) +
                          ": нужен год от 1 до 9999"};
     return *year;
 }
 
 void ReadIcsOptions(std::optional<std::string_view> from, std::optional<std::string_view> to, bool names,
-                    const Query& today, IcsRequest& request)
+                    CivilDate today, IcsRequest& request)
 {
     // Dates lists reach ten years past the first one unless told otherwise.
     constexpr int kListYears = 10;
-    constexpr int kLastCalendarYear = 9999;
-    request.firstYear = from ? ReadOptionYear("--from", *from) : today.year;
-    request.lastYear = to ? ReadOptionYear("--to", *to) : std::min(request.firstYear + kListYears, kLastCalendarYear);
+    request.firstYear = from ? ReadOptionYear("--from", *from) : today.Year;
+    request.lastYear = to ? ReadOptionYear("--to", *to) : std::min(request.firstYear + kListYears, kMaxCivilYear);
     if (request.lastYear < request.firstYear)
         throw UsageError{"--to раньше, чем --from"};
     request.nameDays = names;
-}
-
-void Today(Query& query)
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    query.year = local.tm_year + 1900;
-    query.month = local.tm_mon + 1;
-    query.day = local.tm_mday;
 }
 
 Query ParseArguments(int argc, char** argv)
@@ -200,7 +191,7 @@ Query ParseArguments(int argc, char** argv)
         if (extra == 1)
             ReadDate(operands[1], query);
         else
-            Today(query);
+            query.date = LocalToday();
     } else if (command == "year") {
         query.command = Command::Year;
         if (extra != 1)
@@ -217,10 +208,9 @@ Query ParseArguments(int argc, char** argv)
         query.command = Command::Search;
         if (extra != 1)
             throw UsageError{"search принимает один текст (текст с пробелами заключите в кавычки)"};
-        std::optional<std::string> text = cp1251::FromUtf8(operands[1]);
-        if (!text)
-            throw UsageError{"в тексте поиска есть символ, которого нет в кодовой странице 1251"};
-        query.text = std::move(*text);
+        if (!utf8::Validate(operands[1]).valid)
+            throw UsageError{"текст поиска не в кодировке UTF-8"};
+        query.text = std::string(operands[1]);
     } else if (command == "upcoming") {
         query.command = Command::Upcoming;
         if (extra > 1)
@@ -235,14 +225,12 @@ Query ParseArguments(int argc, char** argv)
         if (from)
             ReadDate(*from, query);
         else
-            Today(query);
+            query.date = LocalToday();
     } else if (command == "ics") {
         query.command = Command::Ics;
         if (extra != 0)
             throw UsageError{"ics не принимает других аргументов, кроме --from, --to и --names"};
-        Query today;
-        Today(today);
-        ReadIcsOptions(from, to, names, today, query.ics);
+        ReadIcsOptions(from, to, names, LocalToday(), query.ics);
     } else {
         throw UsageError{"неизвестная команда " + std::string(command)};
     }
@@ -258,24 +246,10 @@ Query ParseArguments(int argc, char** argv)
     return query;
 }
 
-// The UTF-8 of every code page byte, looked up per byte: an answer may hold
-// hundreds of thousands of cells.
-const std::array<std::string, 256>& Utf8Table()
-{
-    static const std::array<std::string, 256> table = [] {
-        std::array<std::string, 256> t;
-        for (int b = 0; b < 256; ++b) {
-            const char c = static_cast<char>(b);
-            t[static_cast<std::size_t>(b)] = cp1251::ToUtf8(std::string_view(&c, 1));
-        }
-        return t;
-    }();
-    return table;
-}
-
-// Every code page byte as a script reads it: its UTF-8, with "\\", TAB, CR and
-// LF escaped; at most three bytes, kept in the low bytes of a word so that
-// each is one look-up and one store: an answer may hold millions of bytes.
+// Every byte of UTF-8 text as a script reads it: "\\", TAB, CR and LF
+// escaped, every other byte itself; at most two bytes, kept in the low bytes
+// of a word so that each is one look-up and one store: an answer may hold
+// millions of bytes.
 struct ByteText {
     std::uint32_t bytes; // in memory order
     std::uint32_t size;
@@ -285,7 +259,6 @@ const std::array<ByteText, 256>& EscapedTable()
 {
     static const std::array<ByteText, 256> table = [] {
         std::array<ByteText, 256> t{};
-        const auto& utf8 = Utf8Table();
         for (int b = 0; b < 256; ++b) {
             std::string text;
             switch (static_cast<char>(b)) {
@@ -293,7 +266,7 @@ const std::array<ByteText, 256>& EscapedTable()
             case '\t': text = "\\t"; break;
             case '\r': text = "\\r"; break;
             case '\n': text = "\\n"; break;
-            default: text = utf8[static_cast<std::size_t>(b)];
+            default: text = std::string(1, static_cast<char>(b));
             }
             ByteText& entry = t[static_cast<std::size_t>(b)];
             std::memcpy(&entry.bytes, text.data(), text.size());
@@ -304,44 +277,48 @@ const std::array<ByteText, 256>& EscapedTable()
     return table;
 }
 
-// Writes the escaped text at `end`, which has room for three bytes per byte
-// of the text and one more; gives the new end.
-char* EscapeInto(char* end, std::string_view cp1251Text)
+// Writes the escaped text at `end`, which has room for EscapedRoom bytes;
+// gives the new end.
+char* EscapeInto(char* end, std::string_view text)
 {
     const auto& table = EscapedTable();
-    for (const char c : cp1251Text) {
-        const ByteText& text = table[static_cast<unsigned char>(c)];
-        std::memcpy(end, &text.bytes, sizeof text.bytes);
-        end += text.size;
+    for (const char c : text) {
+        const ByteText& escaped = table[static_cast<unsigned char>(c)];
+        std::memcpy(end, &escaped.bytes, sizeof escaped.bytes);
+        end += escaped.size;
     }
     return end;
 }
 
-constexpr std::size_t EscapedRoom(std::size_t textBytes) { return textBytes * 3 + 1; }
+// Two bytes per byte at most, and room for the last four-byte store.
+constexpr std::size_t EscapedRoom(std::size_t textBytes) { return textBytes * 2 + 4; }
 
-void AppendEscaped(std::string& out, std::string_view cp1251Text)
+void AppendEscaped(std::string& out, std::string_view text)
 {
     const std::size_t start = out.size();
-    out.resize(start + EscapedRoom(cp1251Text.size()));
-    char* const end = EscapeInto(out.data() + start, cp1251Text);
+    out.resize(start + EscapedRoom(text.size()));
+    char* const end = EscapeInto(out.data() + start, text);
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 // Text from the data files goes to a terminal: control characters would be
-// taken as commands by it, so they are shown as "?" (a tab as a space).
-void AppendForTerminal(std::string& out, std::string_view cp1251Text)
+// taken as commands by it, so they are shown as "?" (a tab as a space), the
+// C1 controls U+0080..U+009F too.
+void AppendForTerminal(std::string& out, std::string_view text)
 {
-    const auto& utf8 = Utf8Table();
-    for (char c : cp1251Text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto b = static_cast<unsigned char>(c);
-        if (c == '\t')
+        if (c == '\t') {
             out += ' ';
-        else if (b < 0x20 || b == 0x7F || b == 0x98)
+        } else if (b < 0x20 || b == 0x7F) {
             out += '?';
-        else if (b < 0x80)
+        } else if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            out += '?';
+            ++i;
+        } else {
             out += c;
-        else
-            out += utf8[b];
+        }
     }
 }
 
@@ -462,11 +439,11 @@ void WriteTable(std::string& out, const GridTable& grid, const GridColumns& layo
         shown.push_back(layout.elapsed);
     shown.push_back(layout.description);
 
-    // One code page byte is one character on screen, so widths are byte counts.
+    // Widths count characters: every character of a cell takes one place on screen.
     std::vector<std::size_t> widths(shown.size(), 0);
     for (std::size_t k = 0; k + 1 < shown.size(); ++k) {
         for (int row = 0; row < grid.RowCount(); ++row)
-            widths[k] = std::max(widths[k], TrimControls(grid.Cell(shown[k], row)).size());
+            widths[k] = std::max(widths[k], utf8::CountChars(TrimControls(grid.Cell(shown[k], row))));
     }
     std::size_t indent = 0;
     for (std::size_t k = 0; k + 1 < shown.size(); ++k)
@@ -483,7 +460,7 @@ void WriteTable(std::string& out, const GridTable& grid, const GridColumns& layo
             const std::string_view cell = TrimControls(grid.Cell(shown[k], row));
             AppendForTerminal(out, cell);
             if (k + 1 < shown.size())
-                out.append(widths[k] - cell.size() + 2, ' ');
+                out.append(widths[k] - utf8::CountChars(cell) + 2, ' ');
         }
         const std::vector<std::string_view> comment = SplitCrLf(grid.Cell(layout.comment, row));
         for (std::size_t k = 1; k < comment.size(); ++k) {
@@ -536,12 +513,6 @@ int WriteAnswer(std::string_view bytes, int status)
         return status;
     WriteAll(STDERR_FILENO, std::string("plevo-query: не удалось вывести ответ: ") + std::strerror(err) + "\n");
     return kExitWriteFailed;
-}
-
-std::chrono::year_month_day DateOf(int year, int month, int day)
-{
-    return std::chrono::year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                                       std::chrono::day{static_cast<unsigned>(day)}};
 }
 
 // "2026-12-16"
@@ -625,8 +596,8 @@ public:
             r.description = TrimControls(grid.Cell(layout.description, row));
             r.marker = grid.Cell(layout.marker, row);
             r.comment = grid.Cell(layout.comment, row);
-            dateWidth_ = std::max(dateWidth_, r.date.size());
-            elapsedWidth_ = std::max(elapsedWidth_, r.elapsed.size());
+            dateWidth_ = std::max(dateWidth_, utf8::CountChars(r.date));
+            elapsedWidth_ = std::max(elapsedWidth_, utf8::CountChars(r.elapsed));
         }
         for (const std::string& name : text.nameDays) {
             const std::string_view trimmed = TrimControls(name);
@@ -639,7 +610,7 @@ public:
     {
         constexpr std::size_t kIndent = 2;
         constexpr std::size_t kGap = 2;
-        // One code page byte is one character on screen, so widths are byte counts.
+        // Widths count characters: every character takes one place on screen.
         const std::size_t textColumn = kIndent + dateWidth_ + kGap + elapsedWidth_ + kGap;
         for (const Shown& day : days_) {
             if (&day != &days_.front())
@@ -653,9 +624,9 @@ public:
                 out += start;
                 out.append(kIndent, ' ');
                 AppendForTerminal(out, row.date);
-                out.append(dateWidth_ - row.date.size() + kGap, ' ');
+                out.append(dateWidth_ - utf8::CountChars(row.date) + kGap, ' ');
                 AppendForTerminal(out, row.elapsed);
-                out.append(elapsedWidth_ - row.elapsed.size() + kGap, ' ');
+                out.append(elapsedWidth_ - utf8::CountChars(row.elapsed) + kGap, ' ');
                 AppendForTerminal(out, row.description);
                 // Under the text that follows the hint's "* ", as the day view puts it.
                 const std::vector<std::string_view> comment = SplitCrLf(row.comment);
@@ -729,18 +700,25 @@ int Run(const Query& query)
         return WriteAnswer(ics.calendar, ics.loadFailed ? kExitLoadFailed : status);
     }
     if (query.command == Command::Upcoming) {
-        const DayWindow window(DateOf(query.year, query.month, query.day), query.following);
+        const DayWindow window(YmdOf(query.date), query.following);
         EventStore lines;
         std::int32_t total = 0;
-        note(LoadEventStore(paths, lines, total, [&](std::string_view line) { return window.MayList(line); }));
+        // The window reads the whole date field, weekday names included: it
+        // looks at the line as the store will hold it.
+        std::string decoded;
+        note(LoadEventStore(paths, lines, total, [&](std::string_view line, TextEncoding encoding) {
+            if (encoding == TextEncoding::Utf8)
+                return window.MayList(line);
+            decoded.clear();
+            AppendAsUtf8(decoded, line, encoding);
+            return window.MayList(decoded);
+        }));
         NameDayList nameList;
         note(LoadNameDays(paths, nameList));
-        Query today;
-        Today(today);
         const Style style{WantsColour(), &settings};
         WriteAll(STDERR_FILENO, errors);
         UpcomingTsvWriter tsv;
-        UpcomingTableWriter table(DateOf(today.year, today.month, today.day), style);
+        UpcomingTableWriter table(YmdOf(LocalToday()), style);
         ShowUpcomingDays(lines, total, nameList, settings, window,
                          [&](std::chrono::year_month_day date, const GridTable& grid, const DayViewText& text) {
                              if (query.tsv)
@@ -769,11 +747,11 @@ int Run(const Query& query)
     switch (query.command) {
     case Command::Day: {
         note(LoadEventStore(paths, lines, total,
-                            [&](std::string_view line) { return MayListOnDay(line, query.day, query.month); }));
+                            [&](std::string_view line, TextEncoding) { return MayListOnDay(line, query.date); }));
         reserveRows();
         NameDayList nameList;
         note(LoadNameDays(paths, nameList));
-        DayViewText text = ShowDayEvents(grid, lines, total, nameList, settings, query.year, query.month, query.day);
+        DayViewText text = ShowDayEvents(grid, lines, total, nameList, settings, query.date);
         caption = std::move(text.caption);
         nameDays = std::move(text.nameDays);
         names = &nameDays;
@@ -782,14 +760,14 @@ int Run(const Query& query)
     }
     case Command::Year:
         note(LoadEventStore(paths, lines, total,
-                            [&](std::string_view line) { return MayListInYear(line, query.year); }));
+                            [&](std::string_view line, TextEncoding) { return MayListInYear(line, query.year); }));
         reserveRows();
         caption = SearchYear(grid, lines, total, settings, query.year).caption;
         break;
     case Command::Search: {
-        const std::string key = SearchKeyOf(query.text, query.caseSensitive);
-        note(LoadEventStore(paths, lines, total, [&](std::string_view line) {
-            return MayListForKey(line, key, query.caseSensitive);
+        const SearchKey key = SearchKeyOf(query.text, query.caseSensitive);
+        note(LoadEventStore(paths, lines, total, [&](std::string_view line, TextEncoding encoding) {
+            return MayListForKey(line, encoding, key);
         }));
         reserveRows();
         caption = SearchKeyword(grid, lines, total, settings, query.text, query.caseSensitive).caption;
@@ -841,5 +819,11 @@ int main(int argc, char** argv)
     }
     if (query.help)
         return WriteAnswer(kUsage, kExitOk);
-    return Run(query);
+    try {
+        return Run(query);
+    } catch (const std::bad_alloc&) {
+        // Data too large for the memory left: said, not a crash.
+        WriteAll(STDERR_FILENO, "plevo-query: недостаточно памяти для ответа\n");
+        return kExitLoadFailed;
+    }
 }

@@ -58,7 +58,15 @@ ReminderText Compose()
     std::int32_t total = 0;
     NameDayList names;
     // What cannot be read reminds of nothing; the window tells about it when it starts.
-    (void)LoadEventStore(paths, lines, total, [&window](std::string_view line) { return window.MayList(line); });
+    // The window reads weekday names: it looks at a line as the store holds it.
+    std::string decoded;
+    (void)LoadEventStore(paths, lines, total, [&](std::string_view line, TextEncoding encoding) {
+        if (encoding == TextEncoding::Utf8)
+            return window.MayList(line);
+        decoded.clear();
+        AppendAsUtf8(decoded, line, encoding);
+        return window.MayList(decoded);
+    });
     (void)LoadNameDays(paths, names);
     return ComposeReminder(lines, total, names, settings, today, reminder.daysAhead);
 }
@@ -67,7 +75,7 @@ QString Body(const ReminderText& text, bool markup)
 {
     QStringList lines;
     for (const std::string& line : text.lines)
-        lines << platform::FromCp1251(line);
+        lines << platform::FromUtf8(line);
     const QString body = lines.join(QLatin1Char('\n'));
     // A server that reads markup would take "<" and "&" of an event as tags.
     return markup ? body.toHtmlEscaped() : body;
@@ -76,7 +84,7 @@ QString Body(const ReminderText& text, bool markup)
 void Print(const ReminderText& text)
 {
     const QByteArray out =
-        (platform::FromCp1251(text.summary) + QLatin1Char('\n') + Body(text, false) + QLatin1Char('\n')).toUtf8();
+        (platform::FromUtf8(text.summary) + QLatin1Char('\n') + Body(text, false) + QLatin1Char('\n')).toUtf8();
     std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
     std::fflush(stdout);
 }
@@ -152,7 +160,7 @@ int RunReminder(int argc, char** argv)
     hints.insert(QStringLiteral("desktop-entry"), kDesktopEntry);
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(kNormalUrgency));
     QDBusMessage notify = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-    notify << kAppName << uint(0) << icon << platform::FromCp1251(text.summary)
+    notify << kAppName << uint(0) << icon << platform::FromUtf8(text.summary)
            << Body(text, capabilities.contains(QStringLiteral("body-markup")))
            << (actions ? QStringList{kOpenAction, QStringLiteral("Открыть календарь")} : QStringList{}) << hints
            << kDefaultExpiry;

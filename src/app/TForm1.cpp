@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStringList>
 #include <QTabBar>
@@ -35,7 +36,7 @@
 namespace plevo {
 namespace {
 
-using platform::FromCp1251;
+using platform::FromUtf8;
 
 constexpr int kClientWidth = 557;
 constexpr int kClientHeight = 413;
@@ -82,15 +83,16 @@ QToolButton* FlatButton(QWidget* parent, const QString& name, const QString& hin
     return button;
 }
 
-// Only characters the event files can hold may be typed: a search text the
-// data cannot contain would silently find nothing.
-class Cp1251Validator : public QValidator {
+// The search field holds up to 25 characters, a character beyond the Basic
+// Multilingual Plane counted once although Qt counts it twice.
+class CharacterLimit : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override
     {
-        return platform::ToCp1251(input) ? Acceptable : Invalid;
+        return input.toUcs4().size() <= kMaxSearchChars ? Acceptable : Invalid;
     }
+    static constexpr qsizetype kMaxSearchChars = 25;
 };
 
 // The calendar speaks Russian like the rest of the window, whatever the
@@ -100,10 +102,7 @@ public:
     std::string FirstDayDigit() const override { return user_.FirstDayDigit(); }
     std::string LongMonthName(int month) const override { return russian_.LongMonthName(month); }
     std::string ShortDayName(int weekday) const override { return russian_.ShortDayName(weekday); }
-    std::string ShortDate(int year, int month, int day) const override
-    {
-        return russian_.ShortDate(year, month, day);
-    }
+    std::string ShortDate(CivilDate date) const override { return russian_.ShortDate(date); }
 
 private:
     TvxCalendarQtLocale user_{QLocale::system()};
@@ -121,10 +120,11 @@ QWidget* MouseTarget(QWidget* widget)
 
 } // namespace
 
-TForm1::TForm1(AppPaths paths, QWidget* parent)
+TForm1::TForm1(AppPaths paths, QWidget* parent, std::shared_ptr<const CalendarClock> clock)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , paths_(std::move(paths))
+    , clock_(std::move(clock))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Plevo Calendar"));
@@ -244,6 +244,7 @@ void TForm1::createDayPage(QWidget* page)
     // The grid has handled its click or key by the time it reports it.
     SGCalendar->OnClick = [this] { NameMemoClick(); };
     SGCalendar->OnKeyDown = [this](int, Qt::KeyboardModifiers) { NameMemoClick(); };
+    watchScrollBars(SGCalendar);
 }
 
 void TForm1::createYearPage(QWidget* page)
@@ -287,8 +288,7 @@ void TForm1::createKeywordPage(QWidget* page)
     EditKeyWord = new QLineEdit(page);
     EditKeyWord->setObjectName(QStringLiteral("EditKeyWord"));
     EditKeyWord->setGeometry(9, 8, 162, 21);
-    EditKeyWord->setMaxLength(25);
-    EditKeyWord->setValidator(new Cp1251Validator(EditKeyWord));
+    EditKeyWord->setValidator(new CharacterLimit(EditKeyWord));
     EditKeyWord->setToolTip(QStringLiteral("Введите образец для поиска\nболее 2 символов"));
 
     ButtonArchiv = new QPushButton(QStringLiteral("Искать"), page);
@@ -316,7 +316,7 @@ void TForm1::createKeywordPage(QWidget* page)
 
 void TForm1::setUpCalendar()
 {
-    vxCalendar1 = new TvxCalendar(nullptr, std::make_shared<CalendarNames>(), nullptr);
+    vxCalendar1 = new TvxCalendar(nullptr, std::make_shared<CalendarNames>(), clock_);
     vxCalendar1->setObjectName(QStringLiteral("vxCalendar1"));
     vxCalendar1->SetTextFont(CalendarFont{"MS Sans Serif", 11, clWindowText, false});
     vxCalendar1->SetTitleFont(CalendarFont{"MS Sans Serif", 11, clWhite, true});
@@ -354,6 +354,17 @@ void TForm1::takeFocusRule(QWidget* widget)
     widget->setFocusPolicy(Qt::ClickFocus);
     widget->installEventFilter(this);
     MouseTarget(widget)->installEventFilter(this);
+    watchScrollBars(widget);
+}
+
+// A click on a scroll bar gives the focus to the control it belongs to, the
+// first one up that takes focus by click; the rule hands it on from there.
+void TForm1::watchScrollBars(QWidget* widget)
+{
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) {
+        area->verticalScrollBar()->installEventFilter(this);
+        area->horizontalScrollBar()->installEventFilter(this);
+    }
 }
 
 void TForm1::NameMemoClick() { vxCalendar1->setFocus(Qt::OtherFocusReason); }
@@ -367,7 +378,7 @@ void TForm1::SetPropertyDlg(TPropertyDlg* dialog)
 
 void TForm1::FormCreate()
 {
-    vxCalendar1->setDate(QDate::currentDate());
+    vxCalendar1->SetDate(vxCalendar1->Today());
 
     SGCalendar->SetColumnWidths(DayGridColumns().widths);
     SGChronolog->SetColumnWidths(EventGridColumns().widths);
@@ -382,9 +393,9 @@ void TForm1::FormCreate()
     LoadEventStore();
     LoadNameDays();
 
-    Label2->setText(FromCp1251(SetUpYearView(SGChronolog->Table(), TotalEventCount(events_))));
+    Label2->setText(FromUtf8(SetUpYearView(SGChronolog->Table(), TotalEventCount(events_))));
     SGChronolog->TableChanged();
-    Label3->setText(FromCp1251(SetUpKeywordSearch(SGArhivar->Table(), TotalEventCount(events_))));
+    Label3->setText(FromUtf8(SetUpKeywordSearch(SGArhivar->Table(), TotalEventCount(events_))));
     SGArhivar->TableChanged();
 
     ShowDayEvents();
@@ -404,16 +415,15 @@ void TForm1::LoadNameDays()
 
 void TForm1::ShowDayEvents()
 {
-    const QDate date = vxCalendar1->date();
-    const DayViewText text = plevo::ShowDayEvents(SGCalendar->Table(), events_, nameDays_, settings_, date.year(),
-                                                  date.month(), date.day());
+    const DayViewText text =
+        plevo::ShowDayEvents(SGCalendar->Table(), events_, nameDays_, settings_, vxCalendar1->CurrentDate());
     SGCalendar->TableChanged();
     dayCount_ = text.count;
-    DateText1->setText(FromCp1251(text.caption));
+    DateText1->setText(FromUtf8(text.caption));
 
     QStringList names;
     for (const std::string& name : text.nameDays)
-        names.append(FromCp1251(name));
+        names.append(FromUtf8(name));
     NameMemo->setPlainText(names.join(QLatin1Char('\n')));
     QTextCursor start = NameMemo->textCursor();
     start.movePosition(QTextCursor::Start);
@@ -425,17 +435,17 @@ void TForm1::ButtonChronoClick()
     const ViewText text = SearchYear(SGChronolog->Table(), events_, settings_, EditYear->value());
     SGChronolog->TableChanged();
     yearCount_ = text.count;
-    Label2->setText(FromCp1251(text.caption));
+    Label2->setText(FromUtf8(text.caption));
 }
 
 void TForm1::ButtonArchivClick()
 {
     // The validator lets in only text the code page holds.
-    const std::string typed = platform::ToCp1251(EditKeyWord->text()).value_or(std::string());
+    const std::string typed = EditKeyWord->text().toStdString();
     const ViewText text = SearchKeyword(SGArhivar->Table(), events_, settings_, typed, CBoxCaseSens->isChecked());
     SGArhivar->TableChanged();
     keywordCount_ = text.count;
-    Label3->setText(FromCp1251(text.caption));
+    Label3->setText(FromUtf8(text.caption));
 }
 
 void TForm1::applyHintTime()
@@ -535,6 +545,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     // to the box, so moving the focus first does not hand the key on.
     const bool inMemo = watched == NameMemo || watched == MouseTarget(NameMemo);
     if (inMemo && (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress)) {
+        NameMemoClick();
+        return false;
+    }
+    // So do the scroll bars of the name-day box and the day grid, once they
+    // have scrolled.
+    auto* bar = qobject_cast<QScrollBar*>(watched);
+    if (bar && event->type() == QEvent::MouseButtonRelease
+        && (NameMemo->isAncestorOf(bar) || SGCalendar->isAncestorOf(bar))) {
         NameMemoClick();
         return false;
     }

@@ -20,6 +20,7 @@ class QToolButton;
 
 namespace plevo {
 
+class CalendarClock;
 class EventGridLook;
 class TAboutBox;
 class TevdEdit;
@@ -36,7 +37,8 @@ class TForm1 : public QWidget {
 public:
     // Lays out the window and runs the start-up: the calendar on today, the
     // settings read, the lists loaded, the views prepared, today's day view.
-    explicit TForm1(AppPaths paths, QWidget* parent = nullptr);
+    // A missing clock means the machine's local date.
+    explicit TForm1(AppPaths paths, QWidget* parent = nullptr, std::shared_ptr<const CalendarClock> clock = nullptr);
     ~TForm1() override;
 
     // The windows created after this one; the commands that show them do
@@ -89,8 +91,10 @@ private:
     void applyHintTime();
     void stretchGridToPage(TPlevoStringGrid1* grid);
     void takeFocusRule(QWidget* widget);
+    void watchScrollBars(QWidget* widget);
 
     AppPaths paths_;
+    std::shared_ptr<const CalendarClock> clock_;
     DisplaySettings settings_;
     EventStore events_;
     NameDayList nameDays_;

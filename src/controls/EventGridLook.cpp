@@ -45,7 +45,7 @@ void EventGridLook::DrawCell(QPainter& painter, int col, int row, QRect rect) co
     painter.setPen(RowColor(row));
     painter.setBackground(fill);
     painter.setBackgroundMode(Qt::OpaqueMode);
-    const QString text = platform::FromCp1251(grid_->Table().Cell(col, row));
+    const QString text = platform::FromUtf8(grid_->Table().Cell(col, row));
     const QFontMetrics metrics = painter.fontMetrics();
     // A text wider than its cell starts left of it: the halving truncates toward zero.
     const int left = col == columns_.description
@@ -68,7 +68,7 @@ void EventGridLook::MouseMove(QPoint pos)
         return;
     grid_->HideHint();
     const GridTable& table = grid_->Table();
-    QString hint = platform::FromCp1251(table.Cell(columns_.description, row) + table.Cell(columns_.comment, row));
+    QString hint = platform::FromUtf8(table.Cell(columns_.description, row) + table.Cell(columns_.comment, row));
     // A comment begins with a line break; the hint window breaks lines at LF.
     hint.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     grid_->setToolTip(hint);

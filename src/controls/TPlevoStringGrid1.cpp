@@ -246,7 +246,7 @@ void TPlevoStringGrid1::PaintCell(QPainter& painter, int col, int row, const QRe
     const bool fixedCell = row < table_.FixedRows() || col < table_.FixedCols();
     painter.fillRect(rect, platform::ToQColor(fixedCell ? kFixedBgr : kBackgroundBgr));
     painter.setPen(Qt::black);
-    const QString text = platform::FromCp1251(table_.Cell(col, row));
+    const QString text = platform::FromUtf8(table_.Cell(col, row));
     if (!text.isEmpty()) {
         painter.drawText(QPoint(rect.left() + kTextOffset, rect.top() + kTextOffset + painter.fontMetrics().ascent()),
                          text);

@@ -181,6 +181,9 @@ QDate TvxCalendar::QDateOf(double serial)
     return QDate::fromJulianDay(static_cast<qint64>(std::trunc(serial)) + kSerialEpochJulianDay);
 }
 
+CivilDate TvxCalendar::CurrentDate() const { return core_->Current(); }
+double TvxCalendar::Today() const { return core_->Today(); }
+
 QDate TvxCalendar::date() const
 {
     return QDate(core_->CurYear(), core_->CurMonth(), core_->CurDay());

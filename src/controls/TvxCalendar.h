@@ -4,6 +4,7 @@
 #include "controls/calendar/CalendarTypes.h"
 #include "controls/calendar/THolidays.h"
 #include "controls/calendar/TvxCalendarColors.h"
+#include "data/CivilDate.h"
 
 #include <QDate>
 #include <QPixmap>
@@ -52,6 +53,10 @@ public:
     void SetDate(double serial);
     QDate date() const;
     void setDate(const QDate& date);
+    // The current date, and today as the calendar's clock gives it (the one
+    // "today" of the program).
+    CivilDate CurrentDate() const;
+    double Today() const;
     static double SerialOf(const QDate& date);
     static QDate QDateOf(double serial);
 

@@ -39,9 +39,9 @@ std::string TvxCalendarQtLocale::ShortDayName(int weekday) const
     return CapitalFirst(locale_.standaloneDayName(qtDay, QLocale::ShortFormat)).toStdString();
 }
 
-std::string TvxCalendarQtLocale::ShortDate(int year, int month, int day) const
+std::string TvxCalendarQtLocale::ShortDate(CivilDate date) const
 {
-    return locale_.toString(QDate(year, month, day), QLocale::ShortFormat).toStdString();
+    return locale_.toString(QDate(date.Year, date.Month, date.Day), QLocale::ShortFormat).toStdString();
 }
 
 } // namespace plevo

@@ -15,7 +15,7 @@ public:
     std::string FirstDayDigit() const override;
     std::string LongMonthName(int month) const override;
     std::string ShortDayName(int weekday) const override;
-    std::string ShortDate(int year, int month, int day) const override;
+    std::string ShortDate(CivilDate date) const override;
 
     const QLocale& Locale() const { return locale_; }
 

@@ -4,7 +4,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "data/Cp1251.h"
 #include "data/DateRules.h"
 #include "data/EventLine.h"
 #include "data/Settings.h"
@@ -18,36 +17,19 @@ constexpr std::string_view kUidDomain = "@plevo-calendar";
 constexpr std::string_view kNameDaysCategory = "Именинники";
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD"; // U+FFFD
 
-// The one place where stored text becomes the export's UTF-8, byte by byte
-// through a table: an export may hold a hundred thousand lines. Control
+// The one place where stored text (UTF-8) becomes the export's text: control
 // characters other than TAB have no place in a calendar's text values.
 std::string ExportText(std::string_view stored)
 {
-    struct Utf8 {
-        char bytes[3];
-        unsigned char size;
-    };
-    static const std::array<Utf8, 256> kUtf8 = [] {
-        std::array<Utf8, 256> table{};
-        for (int b = 0; b < 256; ++b) {
-            const char c = static_cast<char>(b);
-            const bool control = (b < 0x20 && c != '\t') || b == 0x7F;
-            const std::string utf8 =
-                control ? std::string(kReplacementCharacter) : cp1251::ToUtf8(std::string_view(&c, 1));
-            Utf8& entry = table[static_cast<std::size_t>(b)];
-            utf8.copy(entry.bytes, sizeof entry.bytes);
-            entry.size = static_cast<unsigned char>(utf8.size());
-        }
-        return table;
-    }();
-    std::string text(stored.size() * 3, '\0');
-    std::size_t size = 0;
+    std::string text;
+    text.reserve(stored.size());
     for (const char c : stored) {
-        const Utf8& entry = kUtf8[static_cast<unsigned char>(c)];
-        for (unsigned char k = 0; k < entry.size; ++k)
-            text[size++] = entry.bytes[k];
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 0x20 && c != '\t') || b == 0x7F)
+            text += kReplacementCharacter;
+        else
+            text += c;
     }
-    text.resize(size);
     return text;
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "data/Utf8.h"
+
 namespace plevo::cp1251 {
 
 namespace {
@@ -103,70 +105,53 @@ const Encoder& TheEncoder()
     return encoder;
 }
 
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(char(c));
-    } else if (c < 0x800) {
-        out.push_back(char(0xC0 | (c >> 6)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(char(0xE0 | (c >> 12)));
-        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
+// The UTF-8 of every byte of the upper half, looked up per byte: a load
+// decodes millions of them.
+struct HighUtf8 {
+    std::array<std::array<char, 4>, 128> bytes{}; // the UTF-8 sequence, then its length in the last element
+    HighUtf8()
+    {
+        for (std::size_t i = 0; i < 128; ++i) {
+            std::string s;
+            utf8::Append(s, kHigh[i]);
+            for (std::size_t k = 0; k < s.size(); ++k)
+                bytes[i][k] = s[k];
+            bytes[i][3] = static_cast<char>(s.size());
+        }
     }
-}
+};
 
-// Decodes one UTF-8 sequence at `i`; -1 for a malformed one (overlong forms,
-// surrogates and values past U+10FFFF included).
-long DecodeOne(std::string_view s, std::size_t& i)
+const HighUtf8& TheHighUtf8()
 {
-    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char b0 = at(i);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    int extra = 0;
-    char32_t c = 0;
-    char32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        extra = 1;
-        c = b0 & 0x1F;
-        min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        extra = 2;
-        c = b0 & 0x0F;
-        min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        extra = 3;
-        c = b0 & 0x07;
-        min = 0x10000;
-    } else {
-        return -1;
-    }
-    if (s.size() - i <= std::size_t(extra))
-        return -1;
-    for (int k = 1; k <= extra; ++k) {
-        const unsigned char b = at(i + std::size_t(k));
-        if ((b & 0xC0) != 0x80)
-            return -1;
-        c = (c << 6) | (b & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return -1;
-    i += std::size_t(extra) + 1;
-    return long(c);
+    static const HighUtf8 table;
+    return table;
 }
 
 } // namespace
+
+void AppendUtf8(std::string& out, std::string_view bytes)
+{
+    const HighUtf8& high = TheHighUtf8();
+    std::size_t i = 0;
+    const std::size_t size = bytes.size();
+    while (i < size) {
+        // A run of ASCII is copied whole.
+        std::size_t ascii = i;
+        while (ascii < size && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+            ++ascii;
+        out.append(bytes.data() + i, ascii - i);
+        for (i = ascii; i < size && static_cast<unsigned char>(bytes[i]) >= 0x80; ++i) {
+            const auto& seq = high.bytes[static_cast<unsigned char>(bytes[i]) - 0x80];
+            out.append(seq.data(), static_cast<std::size_t>(seq[3]));
+        }
+    }
+}
 
 std::string ToUtf8(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (const char ch : bytes)
-        AppendUtf8(out, CharOf(static_cast<unsigned char>(ch)));
+    AppendUtf8(out, bytes);
     return out;
 }
 
@@ -178,8 +163,8 @@ std::optional<std::string> FromUtf8(std::string_view utf8, std::size_t* badIndex
     std::size_t i = 0;
     std::size_t index = 0;
     while (i < utf8.size()) {
-        const long c = DecodeOne(utf8, i);
-        const int b = c < 0 ? -1 : enc.Find(char32_t(c));
+        const bool wellFormed = utf8::SequenceAt(utf8, i) > 0;
+        const int b = wellFormed ? enc.Find(utf8::Next(utf8, i)) : -1;
         if (b < 0) {
             if (badIndex)
                 *badIndex = index;
@@ -200,11 +185,10 @@ std::string Lit(std::string_view utf8)
     const Encoder& enc = TheEncoder();
     std::size_t i = 0;
     while (i < utf8.size()) {
-        const std::size_t start = i;
-        const long c = DecodeOne(utf8, i);
-        if (c < 0)
-            i = start + 1;
-        const int b = c < 0 ? -1 : enc.Find(char32_t(c));
+        const bool wellFormed = utf8::SequenceAt(utf8, i) > 0;
+        const int b = wellFormed ? enc.Find(utf8::Next(utf8, i)) : -1;
+        if (!wellFormed)
+            ++i;
         out.push_back(b < 0 ? '?' : static_cast<char>(b));
     }
     return out;

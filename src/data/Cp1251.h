@@ -13,6 +13,7 @@ namespace plevo::cp1251 {
 // (0x98) map to the C1 control of the same number, so decoding and encoding
 // again gives back the very same bytes.
 std::string ToUtf8(std::string_view bytes);
+void AppendUtf8(std::string& out, std::string_view bytes);
 
 // Encodes UTF-8 text. Returns nothing when a character has no byte in the
 // code page (or the UTF-8 is malformed); `badIndex` then receives the index,

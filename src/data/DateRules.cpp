@@ -2,21 +2,24 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
+#include "data/CivilDate.h"
 #include "data/Cp1251.h"
+#include "data/Utf8.h"
 #include "data/IntParse.h"
 
 namespace plevo {
 
 namespace {
 
-// The weekday abbreviations of weekday rules in code page 1251, Sunday first,
-// compared byte for byte (capital letters do not match).
+// The weekday abbreviations of weekday rules, Sunday first, compared byte for
+// byte (capital letters do not match).
 const std::array<std::string, 7>& WeekdayAbbrevs()
 {
     static const std::array<std::string, 7> abbrevs = {
-        cp1251::Lit("вс"), cp1251::Lit("пн"), cp1251::Lit("вт"), cp1251::Lit("ср"),
-        cp1251::Lit("чт"), cp1251::Lit("пт"), cp1251::Lit("сб"),
+        "вс", "пн", "вт", "ср",
+        "чт", "пт", "сб",
     };
     return abbrevs;
 }
@@ -32,58 +35,59 @@ int WeekdayOfAbbrev(std::string_view text)
     return 0;
 }
 
-// Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's
-// days_from_civil); 64-bit so any int year is safe.
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d)
+// "Пасха" in code page 1251 and in UTF-8 (a file may hold either), and "Easter".
+std::optional<DateRule::FromEaster> EasterRuleOf(std::string_view field)
 {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);           // [0, 399]
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1; // [0, 365]
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;           // [0, 146096]
-    return era * 146097 + std::int64_t(doe) - 719468;
+    // Most fields begin with a digit: three bytes decide before any compare.
+    const unsigned char first = field.empty() ? 0 : static_cast<unsigned char>(field.front());
+    if (first != 'E' && first != 0xCF && first != 0xD0)
+        return std::nullopt;
+    static const std::string kOrthodoxCp1251 = cp1251::Lit("Пасха");
+    static constexpr std::string_view kOrthodoxUtf8 = "Пасха";
+    static constexpr std::string_view kWestern = "Easter";
+    DateRule::FromEaster rule;
+    std::string_view rest;
+    if (field.starts_with(kOrthodoxCp1251)) {
+        rest = field.substr(kOrthodoxCp1251.size());
+    } else if (field.starts_with(kOrthodoxUtf8)) {
+        rest = field.substr(kOrthodoxUtf8.size());
+    } else if (field.starts_with(kWestern)) {
+        rule.kind = EasterKind::Western;
+        rest = field.substr(kWestern.size());
+    } else {
+        return std::nullopt;
+    }
+    if (rest.empty())
+        return rule;
+    // "+N" or "-N", N of one to three decimal digits, at most 400.
+    const int sign = rest.front() == '+' ? 1 : rest.front() == '-' ? -1 : 0;
+    const std::string_view digits = rest.substr(1);
+    if (sign == 0 || digits.empty() || digits.size() > 3)
+        return std::nullopt;
+    int value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value > kMaxEasterOffset)
+        return std::nullopt;
+    rule.offset = sign * value;
+    return rule;
 }
 
 } // namespace
 
-int DaysInMonthOf(int month, int year)
-{
-    static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12)
-        return 0;
-    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-    return kDays[std::size_t(month - 1)] + (month == 2 && leap ? 1 : 0);
-}
-
-int WeekdayOf(int year, int month, int day)
-{
-    const std::int64_t days = DaysFromCivil(year, unsigned(month), unsigned(day));
-    // 1970-01-01 was a Thursday, weekday number 5.
-    const std::int64_t fromSunday = ((days + 4) % 7 + 7) % 7; // [0, 6]
-    return int(fromSunday) + 1;
-}
-
-int NthWeekdayInMonth(int year, int month, int n, int weekday)
-{
-    if (month < 1 || month > 12 || weekday < 1 || weekday > 7)
-        return 0;
-    if (n >= 1 && n <= 4) {
-        const int first = WeekdayOf(year, month, 1);
-        int d = weekday + 1 - first; // [-5, 7]
-        if (d <= 0)
-            d += 7;
-        return d + 7 * (n - 1);
-    }
-    if (n == 5) {
-        const int last = DaysInMonthOf(month, year);
-        const int r = weekday - WeekdayOf(year, month, last) + last; // [last - 6, last + 6]
-        return r > last ? r - 7 : r;
-    }
-    return 0;
-}
-
 DateRule ParseDateRule(std::string_view field)
 {
+    // A malformed Easter form ("Пасха+x") falls through to the parse below,
+    // which reads it as day 0: a line that matches no day, as it always did.
+    if (const std::optional<DateRule::FromEaster> easter = EasterRuleOf(field)) {
+        DateRule rule;
+        rule.easter = easter;
+        return rule;
+    }
+
     // "." and "/" are the same separator; the view is never copied.
     const auto findSep = [&](std::string_view text) {
         for (std::size_t i = 0; i < text.size(); ++i) {
@@ -98,10 +102,16 @@ DateRule ParseDateRule(std::string_view field)
     const std::string_view dayPart = firstSep == std::string_view::npos ? std::string_view() : field.substr(0, firstSep);
     const std::string_view rest = firstSep == std::string_view::npos ? field : field.substr(firstSep + 1);
 
-    if (dayPart.size() == 3)
-        rule.weekday = DateRule::Weekday{StrToInt(dayPart.substr(0, 1)).value_or(0), WeekdayOfAbbrev(dayPart.substr(1))};
-    else
+    // A day part of three characters is a weekday rule: a digit and the two
+    // letters of a weekday, which take two bytes each in UTF-8.
+    if (utf8::CountChars(dayPart) == 3) {
+        std::size_t second = 0;
+        utf8::Next(dayPart, second);
+        rule.weekday = DateRule::Weekday{StrToInt(dayPart.substr(0, second)).value_or(0),
+                                         WeekdayOfAbbrev(dayPart.substr(second))};
+    } else {
         rule.day = static_cast<std::uint16_t>(StrToInt(dayPart).value_or(0));
+    }
 
     const std::size_t secondSep = findSep(rest);
     if (secondSep == std::string_view::npos) {
@@ -137,6 +147,26 @@ DateField EvaluateDateRule(const DateRule& rule, std::uint16_t defaultMonth, std
 DateField ParseDateField(std::string_view field, std::uint16_t defaultMonth, std::uint16_t ruleYear)
 {
     return EvaluateDateRule(ParseDateRule(field), defaultMonth, ruleYear);
+}
+
+MovableFeasts::MovableFeasts(CivilDate chosen) : chosen_(DaysOf(chosen))
+{
+    for (const EasterKind kind : {EasterKind::Orthodox, EasterKind::Western}) {
+        for (int k = 0; k < 3; ++k) {
+            const int year = chosen.Year - 1 + k;
+            if (year >= kMinCivilYear && year <= kMaxCivilYear)
+                easters_[static_cast<int>(kind)][k] = EasterOf(year, kind);
+        }
+    }
+}
+
+bool MovableFeasts::FallsOn(const DateRule::FromEaster& rule) const
+{
+    for (const std::optional<std::chrono::sys_days>& easter : easters_[static_cast<int>(rule.kind)]) {
+        if (easter && *easter + std::chrono::days{rule.offset} == chosen_)
+            return true;
+    }
+    return false;
 }
 
 } // namespace plevo

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "data/CivilDate.h"
+
 namespace plevo {
 
 // A parsed date field. Month 0: every month. Year 0: no year, the event recurs
@@ -25,7 +27,16 @@ struct DateRule {
         int weekday = 0; // 1 Sunday .. 7 Saturday; 0 for an abbreviation that names none
         friend bool operator==(const Weekday&, const Weekday&) = default;
     };
+    // A day counted from Easter: "Пасха" (Orthodox) or "Easter" (Western),
+    // alone or followed by +N or -N, N 0..400 days.
+    struct FromEaster {
+        EasterKind kind = EasterKind::Orthodox;
+        int offset = 0;
+        friend bool operator==(const FromEaster&, const FromEaster&) = default;
+    };
     std::optional<Weekday> weekday;
+    // When set, the field is nothing else: day, month and year stay 0.
+    std::optional<FromEaster> easter;
     std::uint16_t day = 0;   // the day part of any other field (0 when it gives none)
     std::uint16_t month = 0; // as in DateField, before a weekday rule takes a default month
     std::int32_t year = 0;   // as in DateField
@@ -33,7 +44,10 @@ struct DateRule {
 };
 DateRule ParseDateRule(std::string_view field);
 
-// The rule in a month and a year: `defaultMonth` is the month in which a
+inline constexpr int kMaxEasterOffset = 400;
+
+// The rule in a month and a year (a rule counted from Easter gives day 0, a
+// day no view matches; the views place it with MovableFeasts): `defaultMonth` is the month in which a
 // weekday rule without a month is evaluated; `ruleYear` (1..9999) the year in
 // which every weekday rule is.
 DateField EvaluateDateRule(const DateRule& rule, std::uint16_t defaultMonth, std::uint16_t ruleYear);
@@ -41,14 +55,20 @@ DateField EvaluateDateRule(const DateRule& rule, std::uint16_t defaultMonth, std
 // EvaluateDateRule(ParseDateRule(field), defaultMonth, ruleYear).
 DateField ParseDateField(std::string_view field, std::uint16_t defaultMonth, std::uint16_t ruleYear);
 
-// Day of the n-th (1..4) or last (5) `weekday` (1 Sunday .. 7 Saturday) of the
-// month; 0 for any other n.
-int NthWeekdayInMonth(int year, int month, int n, int weekday);
+// The days of Easter around a chosen date, computed once per view: a rule
+// counted from Easter falls on the chosen date when it does so from the
+// Easter of the date's year or of the year before or after (an offset of up
+// to 400 days reaches into both).
+class MovableFeasts {
+public:
+    explicit MovableFeasts(CivilDate chosen);
+    bool FallsOn(const DateRule::FromEaster& rule) const;
 
-// 28..31 for months 1..12 of the proleptic Gregorian calendar.
-int DaysInMonthOf(int month, int year);
-
-// 1 for Sunday .. 7 for Saturday, proleptic Gregorian, any year 1..9999.
-int WeekdayOf(int year, int month, int day);
+private:
+    std::chrono::sys_days chosen_;
+    // Orthodox, then Western, of the years before, of and after the chosen
+    // one; a year outside 1..9999 has none.
+    std::optional<std::chrono::sys_days> easters_[2][3];
+};
 
 } // namespace plevo

@@ -1,6 +1,5 @@
 #include "data/EventLine.h"
 
-#include "data/Cp1251.h"
 #include "data/Settings.h"
 
 namespace plevo {
@@ -62,8 +61,8 @@ Description SplitDescription(std::string_view text, char marker)
 
 void SplitDescription(std::string_view text, char marker, std::string& shown, std::string& comment)
 {
-    static const std::string kBornPrefix = cp1251::Lit("род. ");
-    static const std::string kBirthdayPrefix = cp1251::Lit("День рождения ");
+    static const std::string kBornPrefix = "род. ";
+    static const std::string kBirthdayPrefix = "День рождения ";
 
     const std::string_view body = SkipBlanks(text.empty() ? text : text.substr(1));
     const std::size_t brace = body.find('{');

@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <filesystem>
+#include <utility>
 #include <sys/stat.h>
 
 #include "data/Cp1251.h"
 #include "data/TextFile.h"
+#include "data/Utf8.h"
 
 namespace plevo {
 
@@ -69,7 +71,37 @@ std::string DatesEntryResolver::Resolve(std::string_view entry)
     return folder + found->second.name;
 }
 
-FileResult LoadEventStore(const AppPaths& paths, EventStore& store, std::int32_t& total, const EventLineFilter& keep)
+bool IsEventLine(std::string_view line, TextEncoding encoding)
+{
+    if (line.empty() || line.front() == ';' || line.front() == ' ')
+        return false;
+    return encoding == TextEncoding::Utf8 ? utf8::HasAtLeastChars(line, kMinEventLineLength)
+                                          : line.size() >= kMinEventLineLength;
+}
+
+namespace detail {
+
+void AppendEventLine(EventStore& store, std::string_view line, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Utf8)
+        store.push_back(line);
+    else
+        store.push_back_with([line](std::string& bytes) { cp1251::AppendUtf8(bytes, line); });
+}
+
+namespace {
+
+// How far the reading of one file has settled its encoding. The rule needs
+// every byte, but a file is read in runs: until a character of more than one
+// byte shows, every line is ASCII and reads the same in both encodings; from
+// then on the file is taken as UTF-8 until a byte shows that it is not, and
+// then it is read again from the start as code page 1251.
+enum class Sniffed { AsciiSoFar, Utf8SoFar, Utf8ByMark, Cp1251 };
+
+} // namespace
+
+FileResult LoadEventFiles(const AppPaths& paths, EventStore& store, std::int32_t& total, bool keepsAll,
+                          const RunLoader& loadRun)
 {
     store.clear();
     total = 0;
@@ -83,28 +115,61 @@ FileResult LoadEventStore(const AppPaths& paths, EventStore& store, std::int32_t
     std::uintmax_t totalBytes = 0;
     for (const std::string& entry : entries) {
         files.push_back(resolver.Resolve(entry));
-        if (!keep)
+        if (keepsAll)
             totalBytes += RegularFileSize(files.back());
     }
     // Every line kept: event lines run to some 30..60 bytes, and a guess on
     // the short side keeps the offsets from growing more than once or twice.
-    if (!keep)
-        store.reserve(static_cast<std::size_t>(totalBytes / 24), static_cast<std::size_t>(totalBytes));
+    // A code page file takes up to twice its bytes as UTF-8 (three for a few
+    // signs); memory reserved and not written to costs nothing.
+    if (keepsAll)
+        store.reserve(static_cast<std::size_t>(totalBytes / 24), static_cast<std::size_t>(totalBytes * 2));
 
     std::string buffer;
+    std::string repaired;
     for (const std::string& file : files) {
         // An empty entry names the dates folder itself: no file to read.
         if (file.empty() || file.back() == '/')
             continue;
         const std::size_t kept = store.size();
+        Sniffed sniffed = Sniffed::AsciiSoFar;
+        bool readAgain = false;
+        bool firstRun = true;
         std::int32_t fileTotal = 0;
-        const FileResult read = ReadTextLines(file, buffer, [&](std::string_view line) {
-            if (!IsEventLine(line))
+        const auto onRun = [&](std::string_view run) {
+            if (readAgain)
                 return;
-            ++fileTotal;
-            if (!keep || keep(line))
-                store.push_back(line);
-        });
+            const bool atStart = std::exchange(firstRun, false);
+            if (atStart && sniffed != Sniffed::Cp1251 && StartsWithBom(run)) {
+                run.remove_prefix(kUtf8Bom.size());
+                sniffed = Sniffed::Utf8ByMark;
+            }
+            if (sniffed != Sniffed::Cp1251) {
+                const utf8::Check check = utf8::Validate(run);
+                if (!check.valid && sniffed == Sniffed::Utf8ByMark) {
+                    repaired.clear();
+                    AppendAsUtf8(repaired, run, TextEncoding::Utf8);
+                    run = repaired;
+                } else if (!check.valid && sniffed == Sniffed::Utf8SoFar) {
+                    readAgain = true;
+                    return;
+                } else if (!check.valid) {
+                    sniffed = Sniffed::Cp1251;
+                } else if (check.multiByte && sniffed == Sniffed::AsciiSoFar) {
+                    sniffed = Sniffed::Utf8SoFar;
+                }
+            }
+            fileTotal += loadRun(run, sniffed == Sniffed::Cp1251 ? TextEncoding::Cp1251 : TextEncoding::Utf8, store);
+        };
+        FileResult read = ReadTextRuns(file, buffer, onRun);
+        if (read && readAgain) {
+            store.truncate(kept);
+            fileTotal = 0;
+            sniffed = Sniffed::Cp1251;
+            readAgain = false;
+            firstRun = true;
+            read = ReadTextRuns(file, buffer, onRun);
+        }
         if (!read) {
             // A file that fails part way is skipped whole.
             store.truncate(kept);
@@ -115,10 +180,22 @@ FileResult LoadEventStore(const AppPaths& paths, EventStore& store, std::int32_t
     return {};
 }
 
+} // namespace detail
+
 FileResult LoadEventStore(const AppPaths& paths, EventStore& store)
 {
     std::int32_t total = 0;
-    return LoadEventStore(paths, store, total, {});
+    return detail::LoadEventFiles(paths, store, total, true,
+                                  [](std::string_view run, TextEncoding encoding, EventStore& into) {
+                                      std::int32_t count = 0;
+                                      ForEachWholeFileLine(run, [&](std::string_view line) {
+                                          if (!IsEventLine(line, encoding))
+                                              return;
+                                          ++count;
+                                          detail::AppendEventLine(into, line, encoding);
+                                      });
+                                      return count;
+                                  });
 }
 
 FileResult LoadNameDays(const AppPaths& paths, NameDayList& list)
@@ -127,8 +204,11 @@ FileResult LoadNameDays(const AppPaths& paths, NameDayList& list)
     std::string bytes;
     if (FileResult read = ReadFileBytes(paths.NamesPath, bytes); !read)
         return read;
-    list.reserve(bytes.size() / 16, bytes.size());
-    ForEachWholeFileLine(bytes, [&](std::string_view line) { list.push_back(line); });
+    const DecodedText decoded = DecodeFileText(bytes);
+    bytes.clear();
+    bytes.shrink_to_fit();
+    list.reserve(decoded.text.size() / 16, decoded.text.size());
+    ForEachWholeFileLine(decoded.text, [&](std::string_view line) { list.push_back(line); });
     return {};
 }
 

@@ -9,11 +9,12 @@
 
 #include "data/AppPaths.h"
 #include "data/FileResult.h"
+#include "data/TextEncoding.h"
+#include "data/TextFile.h"
 
 namespace plevo {
 
-// An ordered list of raw lines kept compactly: one buffer and line offsets.
-// The lines hold the file bytes unchanged.
+// An ordered list of lines kept compactly: one buffer and line offsets.
 class LineList {
 public:
     std::size_t size() const { return ends_.size(); }
@@ -26,6 +27,13 @@ public:
     void push_back(std::string_view line)
     {
         bytes_.append(line);
+        ends_.push_back(bytes_.size());
+    }
+    // A line written straight into the buffer: `write(bytes)` appends it.
+    template <class Write>
+    void push_back_with(Write&& write)
+    {
+        write(bytes_);
         ends_.push_back(bytes_.size());
     }
     // Drops the lines from `lines` on.
@@ -60,29 +68,50 @@ inline std::int32_t TotalEventCount(const EventStore& store) { return static_cas
 
 // A line that is loaded as an event line: at least 7 characters, and not a
 // comment (";") or an indented line (a space first). A line that begins with
-// a tab or another control character is loaded.
+// a tab or another control character is loaded. Characters, not bytes: in
+// UTF-8 a letter may take two bytes or more.
 inline constexpr std::size_t kMinEventLineLength = 7;
-inline bool IsEventLine(std::string_view line)
-{
-    return line.size() >= kMinEventLineLength && line.front() != ';' && line.front() != ' ';
-}
+bool IsEventLine(std::string_view line, TextEncoding encoding);
 
-// Decides which loaded event lines a reader keeps (see MayListOnDay and its
-// kin in Views.h); an empty one keeps every line.
-using EventLineFilter = std::function<bool(std::string_view line)>;
+namespace detail {
+// The part of a load that sees single lines: takes a run of whole lines of
+// one file in its encoding, stores the lines it keeps (as UTF-8) and returns
+// how many event lines the run held.
+using RunLoader = std::function<std::int32_t(std::string_view run, TextEncoding encoding, EventStore& store)>;
+FileResult LoadEventFiles(const AppPaths& paths, EventStore& store, std::int32_t& total, bool keepsAll,
+                          const RunLoader& loadRun);
+void AppendEventLine(EventStore& store, std::string_view line, TextEncoding encoding);
+} // namespace detail
 
 // Replaces `store` with the event lines of every file of the file list, in
-// its order, file after file, a file named twice loaded twice. An entry that
-// names no readable file is skipped, and so is a file whose reading fails
-// part way. Only the lines `keep` accepts are stored, but all are counted in
-// `total`, the total every view's caption shows. Fails only when the file list
-// cannot be read; `store` is then empty and `total` 0.
-FileResult LoadEventStore(const AppPaths& paths, EventStore& store, std::int32_t& total,
-                          const EventLineFilter& keep);
+// its order, file after file, a file named twice loaded twice, each file read
+// in its own encoding (TextEncoding.h) and held as UTF-8, without a
+// byte-order mark. An entry that names no readable file is skipped, and so is
+// a file whose reading fails part way. Only the lines for which
+// `keep(line, encoding)` holds are stored; it sees a line's bytes as the file
+// holds them, before they are decoded. All are counted in `total`, the total
+// every view's caption shows. Fails only when the file list cannot be read;
+// `store` is then empty and `total` 0.
+template <class Keep>
+FileResult LoadEventStore(const AppPaths& paths, EventStore& store, std::int32_t& total, Keep&& keep)
+{
+    return detail::LoadEventFiles(
+        paths, store, total, false, [&keep](std::string_view run, TextEncoding encoding, EventStore& into) {
+            std::int32_t count = 0;
+            ForEachWholeFileLine(run, [&](std::string_view line) {
+                if (!IsEventLine(line, encoding))
+                    return;
+                ++count;
+                if (keep(line, encoding))
+                    detail::AppendEventLine(into, line, encoding);
+            });
+            return count;
+        });
+}
 // Every event line; TotalEventCount(store) is the total.
 FileResult LoadEventStore(const AppPaths& paths, EventStore& store);
 
-// Every line of the name-day file, unfiltered.
+// Every line of the name-day file, unfiltered, as UTF-8.
 FileResult LoadNameDays(const AppPaths& paths, NameDayList& list);
 
 // The file a file-list entry names inside the dates folder: "\" read as "/",

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <utility>
 
-#include "data/Cp1251.h"
 #include "data/GridQuickSort.h"
 
 namespace plevo {
@@ -240,7 +239,7 @@ const GridColumns& DayGridColumns()
 {
     static const GridColumns columns{
         {70, 64, 420, 0, 0, 0},
-        {cp1251::Lit(" Дата"), cp1251::Lit(" Прошло"), cp1251::Lit(" Описание"), "", "", ""},
+        {" Дата", " Прошло", " Описание", "", "", ""},
         0, 1, 2, 3, 4, 5};
     return columns;
 }
@@ -249,14 +248,14 @@ const GridColumns& EventGridColumns()
 {
     static const GridColumns columns{
         {70, 480, 0, 0, 0},
-        {cp1251::Lit(" Дата"), cp1251::Lit(" Описание"), "", "", ""},
+        {" Дата", " Описание", "", "", ""},
         0, -1, 1, 2, 3, 4};
     return columns;
 }
 
 const std::string& NoDataText()
 {
-    static const std::string text = cp1251::Lit(" Данных нет");
+    static const std::string text = " Данных нет";
     return text;
 }
 

@@ -5,6 +5,7 @@
 
 #include "data/Cp1251.h"
 #include "data/IntParse.h"
+#include "data/TextEncoding.h"
 #include "data/TextFile.h"
 
 namespace plevo {
@@ -90,6 +91,11 @@ std::size_t FindSection(const std::vector<std::string>& lines, std::string_view 
 
 IniFile::IniFile(std::string_view bytes)
 {
+    // A file saved with a byte-order mark keeps it, but it is no part of the
+    // first section's name.
+    bom_ = StartsWithBom(bytes);
+    if (bom_)
+        bytes.remove_prefix(kUtf8Bom.size());
     ForEachWholeFileLine(bytes, [&](std::string_view line) { lines_.emplace_back(line); });
 }
 
@@ -177,7 +183,7 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
 
 std::string IniFile::ToBytes() const
 {
-    return JoinLinesCrLf(lines_);
+    return bom_ ? std::string(kUtf8Bom) + JoinLinesCrLf(lines_) : JoinLinesCrLf(lines_);
 }
 
 FileResult IniFile::Save(const std::string& path) const

@@ -42,6 +42,7 @@ public:
 
 private:
     std::vector<std::string> lines_;
+    bool bom_ = false;
 };
 
 } // namespace plevo

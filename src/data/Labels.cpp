@@ -5,16 +5,15 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "data/Cp1251.h"
 
 namespace plevo {
 
 const std::array<std::string, 13>& MonthAbbrevs()
 {
     static const std::array<std::string, 13> table = {
-        std::string(),      cp1251::Lit("янв"), cp1251::Lit("фев"), cp1251::Lit("мар"), cp1251::Lit("апр"),
-        cp1251::Lit("мая"), cp1251::Lit("июн"), cp1251::Lit("июл"), cp1251::Lit("авг"), cp1251::Lit("сен"),
-        cp1251::Lit("окт"), cp1251::Lit("ноя"), cp1251::Lit("дек"),
+        std::string(),      "янв", "фев", "мар", "апр",
+        "мая", "июн", "июл", "авг", "сен",
+        "окт", "ноя", "дек",
     };
     return table;
 }
@@ -41,15 +40,16 @@ std::uint64_t AbsYear(std::int32_t year)
 
 } // namespace
 
-std::string FormatDateLabel(std::uint16_t day, std::uint16_t month, std::int32_t year)
+std::string FormatDateLabel(const DateField& date)
 {
     std::string label;
-    AppendDateLabel(label, day, month, year);
+    AppendDateLabel(label, date);
     return label;
 }
 
-void AppendDateLabel(std::string& out, std::uint16_t day, std::uint16_t month, std::int32_t year)
+void AppendDateLabel(std::string& out, const DateField& date)
 {
+    const auto [day, month, year] = date;
     // The year view and the search meet months 13..65535 (a number written in
     // a file, or 100 for a month part that is no number); the table has no
     // entry for them, so the label says plainly that the month is unknown.
@@ -67,15 +67,16 @@ void AppendDateLabel(std::string& out, std::uint16_t day, std::uint16_t month, s
     out.append(text, end);
 }
 
-std::string MakeSortKey(std::uint16_t day, std::uint16_t month, std::int32_t year)
+std::string MakeSortKey(const DateField& date)
 {
     std::string key;
-    AppendSortKey(key, day, month, year);
+    AppendSortKey(key, date);
     return key;
 }
 
-void AppendSortKey(std::string& out, std::uint16_t day, std::uint16_t month, std::int32_t year)
+void AppendSortKey(std::string& out, const DateField& date)
 {
+    const auto [day, month, year] = date;
     char key[24]; // "c" + 10 + 5 + 5 digits
     char* end = key;
     *end++ = year == 0 ? 'a' : year < 0 ? 'b' : 'c';
@@ -85,21 +86,39 @@ void AppendSortKey(std::string& out, std::uint16_t day, std::uint16_t month, std
     out.append(key, end);
 }
 
+void AppendDateLabel(std::string& out, const DateRule::FromEaster& rule)
+{
+    static const std::string kOrthodox = "Пасха";
+    out += rule.kind == EasterKind::Orthodox ? std::string_view(kOrthodox) : std::string_view("Easter");
+    if (rule.offset != 0) {
+        out += rule.offset > 0 ? '+' : '-';
+        out += std::to_string(rule.offset > 0 ? rule.offset : -rule.offset);
+    }
+}
+
+void AppendSortKey(std::string& out, const DateRule::FromEaster& rule)
+{
+    // "~" sorts after every digit of a yearless key "a0000MMDD".
+    char key[16] = {'a', '0', '0', '0', '0', '~', rule.kind == EasterKind::Orthodox ? '0' : '1'};
+    char* end = PutNumber(key + 7, static_cast<std::uint64_t>(rule.offset + kMaxEasterOffset), 3);
+    out.append(key, end);
+}
+
 std::string ElapsedYearsText(std::int32_t eventYear, std::int32_t chosenYear)
 {
     if (eventYear == 0)
         return "***";
     const std::int64_t diff = std::int64_t(chosenYear) - std::int64_t(eventYear);
     if (diff == 0)
-        return cp1251::Lit("сегодня");
+        return "сегодня";
     std::int64_t m = diff < 0 ? -diff : diff;
     if (m > 100)
         m %= 100;
     if (m > 20)
         m %= 10;
-    static const std::string kGod = cp1251::Lit("год");
-    static const std::string kGoda = cp1251::Lit("года");
-    static const std::string kLet = cp1251::Lit("лет");
+    static const std::string kGod = "год";
+    static const std::string kGoda = "года";
+    static const std::string kLet = "лет";
     const std::string& word = m == 1 ? kGod : (m >= 2 && m <= 4) ? kGoda : kLet;
     return std::to_string(diff) + ' ' + word;
 }

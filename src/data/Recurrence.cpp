@@ -4,12 +4,14 @@
 #include <array>
 #include <cstdint>
 
+#include "data/CivilDate.h"
+
 namespace plevo {
 
 namespace {
 
-constexpr int kFirstYear = 1;
-constexpr int kLastYear = 9999;
+constexpr int kFirstYear = kMinCivilYear;
+constexpr int kLastYear = kMaxCivilYear;
 constexpr int kLastWeekday = 5; // the n of "5вс": the last one of the month
 constexpr int kLongestMonth = 31;
 constexpr int kLeapFebruary = 29;
@@ -17,8 +19,7 @@ constexpr int kALeapYear = 2000; // where every month has its longest length
 
 std::chrono::year_month_day Ymd(int year, int month, int day)
 {
-    return std::chrono::year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                                       std::chrono::day{static_cast<unsigned>(day)}};
+    return YmdOf(CivilDate{year, month, day});
 }
 
 bool IsValidWeekdayRule(const DateRule::Weekday& rule)
@@ -71,8 +72,8 @@ std::optional<Recurrence> RecurrenceOf(const DateRule& rule, DateFieldUse use, c
     // A monthly day starts in January, which has every day; a yearly one in
     // the first year whose month has it, which only 29 February may postpone.
     int year = *firstYear;
-    while (year <= kLastYear && rule.day > DaysInMonthOf(month, year)) {
-        if (rule.day > DaysInMonthOf(month, kALeapYear))
+    while (year <= kLastYear && rule.day > MonthLength(year, month)) {
+        if (rule.day > MonthLength(kALeapYear, month))
             return std::nullopt;
         ++year;
     }

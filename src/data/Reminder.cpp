@@ -49,7 +49,7 @@ void AddCapped(std::vector<std::string>& lines, const std::vector<std::string>& 
     const std::size_t shown = items.size() > most ? most - 1 : items.size();
     lines.insert(lines.end(), items.begin(), items.begin() + static_cast<std::ptrdiff_t>(shown));
     if (shown < items.size())
-        lines.push_back(cp1251::Lit("… и ещё ") + std::to_string(items.size() - shown));
+        lines.push_back(std::string("… и ещё ") + std::to_string(items.size() - shown));
 }
 
 } // namespace
@@ -86,8 +86,8 @@ FileResult WriteReminderSettings(const std::string& settingsPath, const Reminder
 ReminderText ComposeReminder(const EventStore& lines, std::int32_t total, const NameDayList& names,
                              const DisplaySettings& settings, std::chrono::year_month_day today, int daysAhead)
 {
-    static const std::string kNameDays = cp1251::Lit("Именинники: ");
-    static const std::string kTomorrow = cp1251::Lit("Завтра");
+    static const std::string kNameDays = std::string("Именинники: ");
+    static const std::string kTomorrow = std::string("Завтра");
 
     std::vector<std::string> todays;
     std::string nameDays;
@@ -103,8 +103,8 @@ ReminderText ComposeReminder(const EventStore& lines, std::int32_t total, const 
                              } else if (IsBirthMarker(grid.Cell(columns.marker, row))) {
                                  const std::string when =
                                      offset == 1 ? kTomorrow
-                                                 : FormatDateLabel(static_cast<std::uint16_t>(unsigned(date.day())),
-                                                                   static_cast<std::uint16_t>(unsigned(date.month())), 0);
+                                                 : FormatDateLabel({static_cast<std::uint16_t>(unsigned(date.day())),
+                                                                    static_cast<std::uint16_t>(unsigned(date.month())), 0});
                                  ahead.push_back(when + ": " + EventText(grid, row));
                              }
                          }

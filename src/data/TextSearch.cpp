@@ -137,4 +137,16 @@ std::u16string ApplyReplaceAll(std::u16string_view text, const ReplaceAllPlan& p
     return out;
 }
 
+SmallestEdit SmallestEditOf(std::u16string_view from, std::u16string_view to)
+{
+    const std::size_t shorter = std::min(from.size(), to.size());
+    std::size_t head = 0;
+    while (head < shorter && from[head] == to[head])
+        ++head;
+    std::size_t tail = 0; // never into the shared start
+    while (tail < shorter - head && from[from.size() - 1 - tail] == to[to.size() - 1 - tail])
+        ++tail;
+    return {head, from.size() - head - tail, to.substr(head, to.size() - head - tail)};
+}
+
 } // namespace plevo::text

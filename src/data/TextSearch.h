@@ -60,4 +60,15 @@ std::optional<ReplaceAllPlan> PlanReplaceAll(std::u16string_view text, std::u16s
 std::u16string ApplyReplaceAll(std::u16string_view text, const ReplaceAllPlan& plan, std::size_t findLength,
                                std::u16string_view replaceText);
 
+// The smallest edit that turns `from` into `to`: the units of `from` between
+// what both share at the start and at the end give way to those of `to`. An
+// editor that applies many replacements edits only what changes ("Иван" ->
+// "Иванов" inserts "ов"), which is cheaper and keeps the rest as it stands.
+struct SmallestEdit {
+    std::size_t offset = 0;  // into `from`
+    std::size_t removed = 0; // units of `from` from there
+    std::u16string_view inserted;
+};
+SmallestEdit SmallestEditOf(std::u16string_view from, std::u16string_view to);
+
 } // namespace plevo::text

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/CivilDate.h"
 #include "data/Cp1251.h"
 #include "data/DateRules.h"
 #include "data/EventLine.h"
@@ -62,6 +63,21 @@ DayWindow::Offsets DayWindow::FixedDay(int month, int day) const
 
 DayWindow::Offsets DayWindow::DaysOf(const DateRule& rule) const
 {
+    if (rule.easter) {
+        // The Easters whose day, moved by up to 400 days, may land in the
+        // window: those of its years and of the years next to them.
+        Offsets result;
+        const int firstYear = std::max(YearOf(days_.front()) - 1, kMinCivilYear);
+        const int lastYear = std::min(YearOf(days_.back()) + 1, kMaxCivilYear);
+        for (int year = firstYear; year <= lastYear; ++year) {
+            const std::chrono::year_month_day day{EasterOf(year, rule.easter->kind)
+                                                  + std::chrono::days{rule.easter->offset}};
+            const int offset = OffsetOf(YearOf(day), MonthOf(day), DayOf(day));
+            if (offset != kNoDay)
+                result.offset[static_cast<std::size_t>(result.count++)] = static_cast<std::int16_t>(offset);
+        }
+        return result;
+    }
     if (!rule.weekday)
         return FixedDay(rule.month, rule.day);
     // A weekday rule is evaluated in every month of the window: the day
@@ -132,7 +148,7 @@ void ShowUpcomingDays(const EventStore& lines, std::int32_t total, const NameDay
         grid.ReserveRows(static_cast<int>(end - begin) + 2);
         const std::chrono::year_month_day date = window.Day(offset);
         const DayViewText text =
-            ShowDayEvents(grid, dayLines, total, names, settings, YearOf(date), MonthOf(date), DayOf(date));
+            ShowDayEvents(grid, dayLines, total, names, settings, CivilOf(date));
         onDay(date, grid, text);
     }
 }
@@ -140,21 +156,21 @@ void ShowUpcomingDays(const EventStore& lines, std::int32_t total, const NameDay
 std::string UpcomingHeading(std::chrono::year_month_day date, std::chrono::year_month_day today)
 {
     static const std::array<std::string, 7> kWeekdays = {
-        cp1251::Lit("воскресенье"), cp1251::Lit("понедельник"), cp1251::Lit("вторник"), cp1251::Lit("среда"),
-        cp1251::Lit("четверг"),     cp1251::Lit("пятница"),     cp1251::Lit("суббота"),
+        std::string("воскресенье"), std::string("понедельник"), std::string("вторник"), std::string("среда"),
+        std::string("четверг"),     std::string("пятница"),     std::string("суббота"),
     };
     static const std::array<std::string, 12> kMonthsOf = {
-        cp1251::Lit("января"), cp1251::Lit("февраля"), cp1251::Lit("марта"),    cp1251::Lit("апреля"),
-        cp1251::Lit("мая"),    cp1251::Lit("июня"),    cp1251::Lit("июля"),     cp1251::Lit("августа"),
-        cp1251::Lit("сентября"), cp1251::Lit("октября"), cp1251::Lit("ноября"), cp1251::Lit("декабря"),
+        std::string("января"), std::string("февраля"), std::string("марта"),    std::string("апреля"),
+        std::string("мая"),    std::string("июня"),    std::string("июля"),     std::string("августа"),
+        std::string("сентября"), std::string("октября"), std::string("ноября"), std::string("декабря"),
     };
-    static const std::string kToday = cp1251::Lit("Сегодня, ");
-    static const std::string kTomorrow = cp1251::Lit("Завтра, ");
+    static const std::string kToday = std::string("Сегодня, ");
+    static const std::string kTomorrow = std::string("Завтра, ");
 
     using namespace std::chrono;
     const auto fromToday = (sys_days(date) - sys_days(today)).count();
     std::string heading = fromToday == 0 ? kToday : fromToday == 1 ? kTomorrow : std::string();
-    heading += kWeekdays[static_cast<std::size_t>(WeekdayOf(YearOf(date), MonthOf(date), DayOf(date)) - 1)];
+    heading += kWeekdays[static_cast<std::size_t>(WeekdayOf(std::chrono::sys_days(date)) - 1)];
     heading += ", " + std::to_string(DayOf(date)) + " " + kMonthsOf[static_cast<std::size_t>(MonthOf(date) - 1)] +
                " " + std::to_string(YearOf(date));
     return heading;

@@ -6,11 +6,13 @@
 #include <utility>
 
 #include "data/Cp1251.h"
+#include "data/CivilDate.h"
 #include "data/DateRules.h"
 #include "data/EventLine.h"
 #include "data/GridTable.h"
 #include "data/Labels.h"
 #include "data/Settings.h"
+#include "data/Utf8.h"
 
 namespace plevo {
 
@@ -106,11 +108,21 @@ public:
 
     void Write(int row, const DateField& date, char marker, std::string_view rest)
     {
-        AppendDateLabel(Emptied(columns_.date, row), date.day, date.month, date.year);
+        AppendDateLabel(Emptied(columns_.date, row), date);
         std::string& shown = Emptied(columns_.description, row);
         SplitDescription(rest, marker, shown, Emptied(columns_.comment, row));
         Emptied(columns_.marker, row) += marker;
-        AppendSortKey(Emptied(columns_.sortKey, row), date.day, date.month, date.year);
+        AppendSortKey(Emptied(columns_.sortKey, row), date);
+    }
+
+    // A day counted from Easter without a date to show: its label is the rule.
+    void Write(int row, const DateRule::FromEaster& rule, char marker, std::string_view rest)
+    {
+        AppendDateLabel(Emptied(columns_.date, row), rule);
+        std::string& shown = Emptied(columns_.description, row);
+        SplitDescription(rest, marker, shown, Emptied(columns_.comment, row));
+        Emptied(columns_.marker, row) += marker;
+        AppendSortKey(Emptied(columns_.sortKey, row), rule);
     }
 
 private:
@@ -138,21 +150,30 @@ void FinishRefill(GridTable& grid, const GridColumns& columns, std::int32_t coun
 
 const std::string& Of() // " из "
 {
-    static const std::string text = cp1251::Lit(" из ");
+    static const std::string text = " из ";
     return text;
 }
 
-std::vector<std::string> NameDaysOf(const NameDayList& names, std::uint16_t day, std::uint16_t month,
-                                    std::uint16_t year)
+std::vector<std::string> NameDaysOf(const NameDayList& names, CivilDate chosen, const MovableFeasts& movable)
 {
+    const auto day = static_cast<std::uint16_t>(chosen.Day);
+    const auto month = static_cast<std::uint16_t>(chosen.Month);
+    const auto year = static_cast<std::uint16_t>(chosen.Year);
     std::vector<std::string> list;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string_view line = names[i];
         const std::size_t space = line.find(' ');
         if (space == std::string_view::npos)
             continue; // an empty date field names no day
-        const DateField date = ParseDateField(line.substr(0, space), month, year);
-        if (date.day != day || date.month != month)
+        const DateRule rule = ParseDateRule(line.substr(0, space));
+        bool listed = false;
+        if (rule.easter) {
+            listed = movable.FallsOn(*rule.easter);
+        } else {
+            const DateField date = EvaluateDateRule(rule, month, year);
+            listed = date.day == day && date.month == month;
+        }
+        if (!listed)
             continue;
         std::string_view rest = line.substr(space);
         for (;;) {
@@ -182,46 +203,82 @@ bool MayListInYear(std::string_view line, int year)
     return year != 0 && QuickYear(line, year) == Quick::Parse;
 }
 
-bool MayListForKey(std::string_view line, std::string_view key, bool caseSensitive)
+bool SearchKey::Searches() const
 {
-    if (key.size() < kMinKeywordLength)
-        return false;
-    return caseSensitive ? line.find(key) != std::string_view::npos : ContainsIgnoringCase(line, key, LowerTable());
+    return utf8::HasAtLeastChars(text, kMinKeywordLength);
 }
 
-std::string SearchKeyOf(std::string_view typedText, bool caseSensitive)
+SearchKey SearchKeyOf(std::string_view typedText, bool caseSensitive)
 {
     const std::string_view trimmed = TrimControls(typedText);
-    return caseSensitive ? std::string(trimmed) : cp1251::ToLower(trimmed);
+    SearchKey key;
+    key.caseSensitive = caseSensitive;
+    key.text = caseSensitive ? std::string(trimmed) : utf8::Folded(trimmed);
+    // Folding agrees with the code page's lower-casing on every character the
+    // code page holds, so the code page form is the trimmed text lowered there.
+    if (std::optional<std::string> bytes = cp1251::FromUtf8(trimmed))
+        key.cp1251 = caseSensitive ? std::move(*bytes) : cp1251::ToLower(*bytes);
+    return key;
+}
+
+bool MayListForKey(std::string_view line, TextEncoding encoding, const SearchKey& key)
+{
+    if (!key.Searches())
+        return false;
+    if (encoding == TextEncoding::Cp1251) {
+        // A character the code page cannot hold is in no code page line.
+        if (!key.cp1251)
+            return false;
+        return key.caseSensitive ? line.find(*key.cp1251) != std::string_view::npos
+                                 : ContainsIgnoringCase(line, *key.cp1251, LowerTable());
+    }
+    if (key.caseSensitive)
+        return line.find(key.text) != std::string_view::npos;
+    thread_local std::string folded;
+    folded.clear();
+    utf8::AppendFolded(folded, line);
+    return folded.find(key.text) != std::string::npos;
 }
 
 DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, const NameDayList& names,
-                          const DisplaySettings& settings, int year, int month, int day)
+                          const DisplaySettings& settings, CivilDate chosen)
 {
-    return ShowDayEvents(grid, store, TotalEventCount(store), names, settings, year, month, day);
+    return ShowDayEvents(grid, store, TotalEventCount(store), names, settings, chosen);
 }
 
 DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, std::int32_t total, const NameDayList& names,
-                          const DisplaySettings& settings, int year, int month, int day)
+                          const DisplaySettings& settings, CivilDate chosen)
 {
-    const auto chosenDay = static_cast<std::uint16_t>(day);
-    const auto chosenMonth = static_cast<std::uint16_t>(month);
-    const auto chosenYear = static_cast<std::uint16_t>(year);
+    const auto chosenDay = static_cast<std::uint16_t>(chosen.Day);
+    const auto chosenMonth = static_cast<std::uint16_t>(chosen.Month);
+    const auto chosenYear = static_cast<std::uint16_t>(chosen.Year);
+    const std::int32_t year = chosen.Year;
     const GridColumns& columns = DayGridColumns();
+
+    const MovableFeasts movable(chosen);
 
     DayViewText result;
     ResetGrid(grid, columns);
     EventRowWriter writer(grid, columns);
     for (std::size_t i = 0; i < store.size(); ++i) {
         const std::string_view line = store[i];
-        if (!MayListOnDay(line, chosenDay, chosenMonth))
+        if (!MayListOnDay(line, chosen))
             continue;
         const LineParts parts = SplitEventLine(line);
-        DateField date = ParseDateField(parts.dateField, chosenMonth, chosenYear);
-        if (date.month == 0)
-            date.month = chosenMonth;
-        if (date.day != chosenDay || date.month != chosenMonth)
-            continue;
+        const DateRule rule = ParseDateRule(parts.dateField);
+        DateField date;
+        if (rule.easter) {
+            // A day counted from Easter is listed like a yearly event of the chosen day.
+            if (!movable.FallsOn(*rule.easter))
+                continue;
+            date = {chosenDay, chosenMonth, 0};
+        } else {
+            date = EvaluateDateRule(rule, chosenMonth, chosenYear);
+            if (date.month == 0)
+                date.month = chosenMonth;
+            if (date.day != chosenDay || date.month != chosenMonth)
+                continue;
+        }
         // 64 bits: a year written in a file may be any 32-bit number.
         if (!settings.ShowFutureEvent && static_cast<std::int64_t>(year) - date.year < 0)
             continue;
@@ -233,16 +290,16 @@ DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, std::int32_t
     }
     FinishRefill(grid, columns, result.count);
 
-    result.caption = cp1251::Lit("Дата: ") + FormatDateLabel(chosenDay, chosenMonth, year) + " - " +
+    result.caption = std::string("Дата: ") + FormatDateLabel({chosenDay, chosenMonth, year}) + " - " +
                      std::to_string(result.count) + Of() + std::to_string(total);
-    result.nameDays = NameDaysOf(names, chosenDay, chosenMonth, chosenYear);
+    result.nameDays = NameDaysOf(names, chosen, movable);
     return result;
 }
 
 std::string SetUpYearView(GridTable& grid, std::int32_t total)
 {
     ResetGrid(grid, EventGridColumns());
-    return cp1251::Lit("год - 0") + Of() + std::to_string(total);
+    return std::string("год - 0") + Of() + std::to_string(total);
 }
 
 ViewText SearchYear(GridTable& grid, const EventStore& store, const DisplaySettings& settings, int year)
@@ -274,7 +331,7 @@ ViewText SearchYear(GridTable& grid, const EventStore& store, std::int32_t total
     }
     FinishRefill(grid, columns, result.count);
     result.caption =
-        std::to_string(year) + cp1251::Lit(" год - ") + std::to_string(result.count) + Of() + std::to_string(total);
+        std::to_string(year) + std::string(" год - ") + std::to_string(result.count) + Of() + std::to_string(total);
     return result;
 }
 
@@ -298,18 +355,27 @@ ViewText SearchKeyword(GridTable& grid, const EventStore& store, std::int32_t to
     ResetGrid(grid, columns);
     EventRowWriter writer(grid, columns);
     const std::string_view trimmed = TrimControls(typedText);
-    const std::string key = SearchKeyOf(typedText, caseSensitive);
-    if (key.size() >= kMinKeywordLength) {
-        const auto& lower = LowerTable();
+    const SearchKey key = SearchKeyOf(typedText, caseSensitive);
+    if (key.Searches()) {
+        std::string folded;
         for (std::size_t i = 0; i < store.size(); ++i) {
             const LineParts parts = SplitEventLine(store[i]);
-            const bool found = caseSensitive ? parts.rest.find(key) != std::string_view::npos
-                                             : ContainsIgnoringCase(parts.rest, key, lower);
+            bool found = false;
+            if (caseSensitive) {
+                found = parts.rest.find(key.text) != std::string_view::npos;
+            } else {
+                folded.clear();
+                utf8::AppendFolded(folded, parts.rest);
+                found = folded.find(key.text) != std::string::npos;
+            }
             if (!found || !IsCategoryShown(settings, parts.marker()))
                 continue;
-            const DateField date = ParseDateField(parts.dateField, 0, 9999);
+            const DateRule rule = ParseDateRule(parts.dateField);
             const int row = NextRow(grid, result.count);
-            writer.Write(row, date, parts.marker(), parts.rest);
+            if (rule.easter)
+                writer.Write(row, *rule.easter, parts.marker(), parts.rest);
+            else
+                writer.Write(row, EvaluateDateRule(rule, 0, 9999), parts.marker(), parts.rest);
         }
     }
     FinishRefill(grid, columns, result.count);

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/CivilDate.h"
 #include "data/EventStore.h"
+#include "data/TextEncoding.h"
 
 namespace plevo {
 
@@ -16,7 +19,7 @@ struct DisplaySettings;
 // query. Each refills the grid it is given (header row, one row per listed
 // event in the order of the store, the no-data row when there is none, then
 // the ascending sort by the sort-key column) and returns its texts. All texts
-// are code page 1251.
+// are UTF-8.
 
 struct DayViewText {
     std::string caption;  // "Дата: 6 июн 2003 - 2 из 1234"
@@ -27,13 +30,13 @@ struct DayViewText {
     std::int32_t count = 0;
 };
 
-// The events falling on day/month/year (year 1..9999) and the name days of that date.
+// The events falling on a date of the years 1..9999 and the name days of that date.
 DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, const NameDayList& names,
-                          const DisplaySettings& settings, int year, int month, int day);
+                          const DisplaySettings& settings, CivilDate date);
 // The same over a part of the loaded lines, in their order, that holds every
 // line the view can list (see MayListOnDay); `total` is the count of all lines.
 DayViewText ShowDayEvents(GridTable& grid, const EventStore& lines, std::int32_t total, const NameDayList& names,
-                          const DisplaySettings& settings, int year, int month, int day);
+                          const DisplaySettings& settings, CivilDate date);
 
 struct ViewText {
     std::string caption;
@@ -52,7 +55,7 @@ ViewText SearchYear(GridTable& grid, const EventStore& store, const DisplaySetti
 ViewText SearchYear(GridTable& grid, const EventStore& lines, std::int32_t total, const DisplaySettings& settings,
                     int year);
 
-// A keyword search text, trimmed, shorter than this searches nothing.
+// A keyword search text, trimmed, of fewer characters than this searches nothing.
 inline constexpr std::size_t kMinKeywordLength = 3;
 
 // The keyword search before its first search: the empty grid and ": 0 из N".
@@ -107,9 +110,13 @@ inline QuickDate QuickDateOf(std::string_view line)
 // Quick tests from a line's bytes that are false only for a line the view
 // would not list, whatever the settings: a reader that keeps just the other
 // lines gets the very same rows in the very same order from the views above.
+// The day and year tests look at ASCII only and hold for a line in either
+// encoding, decoded or not.
 // (The day test runs for every line at every date change, so it is inline.)
-inline bool MayListOnDay(std::string_view line, int day, int month)
+inline bool MayListOnDay(std::string_view line, CivilDate date)
 {
+    const int day = date.Day;
+    const int month = date.Month;
     const QuickDate quick = QuickDateOf(line);
     if (quick.dayKind == QuickDate::Day::Unknown)
         return true;
@@ -119,11 +126,20 @@ inline bool MayListOnDay(std::string_view line, int day, int month)
     return quick.month < 0 || quick.month == 0 || quick.month == month;
 }
 bool MayListInYear(std::string_view line, int year);
-// `key` as SearchKeyOf gives it.
-bool MayListForKey(std::string_view line, std::string_view key, bool caseSensitive);
 
-// The text a keyword search looks for: trimmed, lower-cased unless case counts.
-std::string SearchKeyOf(std::string_view typedText, bool caseSensitive);
+// The text a keyword search looks for: the typed text trimmed and, unless
+// letter case counts, folded (utf8::Folded); with its code page 1251 form,
+// when the code page holds it, to look into the bytes of a code page file.
+struct SearchKey {
+    std::string text;                  // UTF-8
+    std::optional<std::string> cp1251; // lower-cased by the code page unless case counts
+    bool caseSensitive = true;
+    // Fewer than three characters search nothing.
+    bool Searches() const;
+};
+SearchKey SearchKeyOf(std::string_view typedText, bool caseSensitive);
+// A line's bytes as its file holds them, in `encoding`.
+bool MayListForKey(std::string_view line, TextEncoding encoding, const SearchKey& key);
 
 // Removes characters of code below 33 from both ends.
 std::string_view TrimControls(std::string_view text);

@@ -642,13 +642,21 @@ void TevdEdit::ReplaceAllOccurrences(const QString& findText, const QString& rep
         if (plan) {
             QTextCursor edit(RichEdit1->document());
             edit.beginEditBlock();
-            // From the end backwards, so that the positions ahead still hold.
+            // From the end backwards, so that the positions ahead still hold;
+            // each occurrence changed only where it differs from the replacement.
+            const std::u16string_view all = platform::Utf16View(text);
             for (auto at = plan->positions.rbegin(); at != plan->positions.rend(); ++at) {
-                edit.setPosition(int(*at));
-                edit.setPosition(int(*at + std::size_t(findText.size())), QTextCursor::KeepAnchor);
-                edit.insertText(replaceText);
+                const text::SmallestEdit change = text::SmallestEditOf(
+                    all.substr(*at, std::size_t(findText.size())), platform::Utf16View(replaceText));
+                if (change.removed == 0 && change.inserted.empty())
+                    continue;
+                edit.setPosition(int(*at + change.offset));
+                edit.setPosition(int(*at + change.offset + change.removed), QTextCursor::KeepAnchor);
+                edit.insertText(platform::FromUtf16(change.inserted));
             }
             edit.endEditBlock();
+            // Replacing counts as a change even where the texts were equal.
+            RichEdit1->SetModified(true);
             edit.setPosition(int(plan->caret));
             RichEdit1->setTextCursor(edit);
         }

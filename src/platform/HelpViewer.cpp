@@ -10,11 +10,12 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QStringDecoder>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <utility>
+
+#include "data/TextEncoding.h"
 
 namespace plevo::platform {
 namespace {
@@ -34,11 +35,7 @@ HelpState& State()
 // The help file may be saved as UTF-8 or in the code page of the data files.
 QString DecodeHelpText(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return FromCp1251(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return FromUtf8(DecodeFileText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))).text);
 }
 
 class HelpKeyFilter : public QObject {

@@ -51,6 +51,10 @@ public:
     {
         if (hint == SH_ToolTip_WakeUpDelay)
             return Timing().delayMs;
+        // Qt shows the next hint after only a few milliseconds for a while
+        // after one was shown; every hint waits the full delay instead.
+        if (hint == SH_ToolTip_FallAsleepDelay)
+            return 0;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
@@ -124,7 +128,13 @@ void ShowHintText(const QPoint& globalPos, const QString& text, QWidget* widget)
 
 void HideHint()
 {
-    QToolTip::hideText();
+    // QToolTip::hideText() hides the hint only after a pause, and a hint asked
+    // for meanwhile with the same text counts as the one still showing, so the
+    // pause would end it for good: the hint window is hidden at once instead.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->inherits("QTipLabel") && window->isVisible())
+            window->hide();
+    }
 }
 
 HintShower SetHintShower(HintShower shower)

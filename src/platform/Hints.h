@@ -28,7 +28,8 @@ std::chrono::milliseconds HintDisplayTime();
 // time; an empty text shows nothing. Widgets that answer their hint events
 // themselves (the grid's viewport) call this so their hints keep the timing.
 void ShowHintText(const QPoint& globalPos, const QString& text, QWidget* widget);
-// Hides the hint that is showing now, if any.
+// Hides the hint that is showing now, if any, at once; the pointer resting
+// again for the delay shows the next one.
 void HideHint();
 
 // Tests replace the showing of a hint; an empty function restores the real

@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <cstring>
 #include <utility>
 
 #include "data/FileResult.h"
+#include "platform/ErrorReasons.h"
 
 namespace plevo::platform {
 namespace {
@@ -17,11 +17,32 @@ BoxHandler& CurrentHandler()
     return handler;
 }
 
+// A line of a message may break after a "/" of a path and nowhere else inside
+// it, so that a long path wraps between the names of its folders: a break is
+// offered after each "/", and a hyphen in a name holds (a non-breaking hyphen).
+QString WithBreaksAfterSlashes(const QString& text)
+{
+    QStringList words = text.split(QLatin1Char(' '));
+    for (QString& word : words) {
+        if (!word.contains(QLatin1Char('/')))
+            continue;
+        word.replace(QLatin1Char('-'), QChar(0x2011));
+        word.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    }
+    return words.join(QLatin1Char(' '));
+}
+
 BoxAnswer ShowRealBox(QWidget* parent, const BoxRequest& request)
 {
-    QMessageBox box(parent);
+    // A box over a window not yet shown (the main window while it loads its
+    // data) would be placed where that window will be, in the screen's corner:
+    // such a box belongs to the screen and is centred on it.
+    QWidget* owner = parent && parent->window()->isVisible() ? parent : nullptr;
+    QMessageBox box(owner);
+    box.setObjectName(QStringLiteral("MessageBox"));
     box.setWindowTitle(request.title.isEmpty() ? QApplication::applicationName() : request.title);
-    box.setText(request.text);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(WithBreaksAfterSlashes(request.text));
     switch (request.kind) {
     case BoxKind::Error: box.setIcon(QMessageBox::Critical); break;
     case BoxKind::Information: box.setIcon(QMessageBox::Information); break;
@@ -68,9 +89,7 @@ QString FileErrorText(const FileError& error)
 {
     const QString text = error.action == FileError::Action::Write ? QStringLiteral("Не удалось записать файл %1: %2")
                                                                   : QStringLiteral("Не удалось открыть файл %1: %2");
-    const QString reason = error.code == kNotRegularFile ? QStringLiteral("это не обычный файл")
-                                                         : QString::fromUtf8(std::strerror(error.code));
-    return text.arg(QString::fromStdString(error.path), reason);
+    return text.arg(QString::fromStdString(error.path), ReasonText(error.code));
 }
 
 void ShowFileError(QWidget* parent, const FileError& error)

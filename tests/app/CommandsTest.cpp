@@ -107,7 +107,7 @@ TEST_F(CommandsTest, EditorClosedReloadsEventsAndNameDays)
     const auto* day = form->findChild<TPlevoStringGrid1*>(QStringLiteral("SGCalendar"));
     bool listed = false;
     for (int row = 1; row < day->Table().RowCount(); ++row)
-        listed = listed || platform::FromCp1251(day->Table().Cell(2, row)).contains(QStringLiteral("Новая запись"));
+        listed = listed || platform::FromUtf8(day->Table().Cell(2, row)).contains(QStringLiteral("Новая запись"));
     EXPECT_TRUE(listed);
     EXPECT_EQ(form->findChild<QPlainTextEdit*>(QStringLiteral("NameMemo"))->toPlainText(), QStringLiteral(" Пётр"));
     EXPECT_EQ(Text("Label2"), yearCaption);

@@ -3,6 +3,8 @@
 #include "app/TAboutBox.h"
 #include "app/TForm1.h"
 #include "controls/TPlevoStringGrid1.h"
+#include "controls/calendar/CalendarClock.h"
+#include "controls/calendar/CalendarDates.h"
 #include "data/Labels.h"
 #include "data/Settings.h"
 #include "platform/HelpViewer.h"
@@ -17,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -29,13 +32,13 @@ namespace {
 
 QString DayLabel(const QDate& date)
 {
-    return platform::FromCp1251(FormatDateLabel(static_cast<std::uint16_t>(date.day()),
-                                                 static_cast<std::uint16_t>(date.month()), date.year()));
+    return platform::FromUtf8(FormatDateLabel(
+        {static_cast<std::uint16_t>(date.day()), static_cast<std::uint16_t>(date.month()), date.year()}));
 }
 
 QString CellText(const TPlevoStringGrid1* grid, int col, int row)
 {
-    return platform::FromCp1251(grid->Table().Cell(col, row));
+    return platform::FromUtf8(grid->Table().Cell(col, row));
 }
 
 // The texts of one column of the data rows.
@@ -122,6 +125,22 @@ TEST_F(MainWindowTest, StartsOnTodayWithEveryViewPrepared)
     EXPECT_TRUE(CalendarHasFocus());
 }
 
+// The window's "today" is the calendar clock's, not a second reading of the
+// system date: a window given a clock on 2 June 1970 starts on that day.
+TEST_F(MainWindowTest, StartsOnTheDayOfItsClock)
+{
+    class June1970 : public CalendarClock {
+    public:
+        double Today() const override { return SerialOf(CivilDate{1970, 6, 2}); }
+    };
+    form = std::make_unique<TForm1>(folder.Paths(), nullptr, std::make_shared<June1970>());
+
+    EXPECT_TRUE(DayCaption().startsWith(QStringLiteral("Дата: 2 июн 1970 - 1 из "))) << DayCaption().toStdString();
+    auto* day = Child<TPlevoStringGrid1>("SGCalendar");
+    EXPECT_EQ(Column(day, 2), QStringList{QStringLiteral("Церковный праздник семидесятого")});
+    EXPECT_EQ(Column(day, 1), QStringList{QStringLiteral("сегодня")});
+}
+
 TEST_F(MainWindowTest, UnreadableFileListOrNameDaysAreReportedAndStartEmpty)
 {
     struct Case {
@@ -192,6 +211,45 @@ TEST_F(MainWindowTest, KeyInNameMemoIsHandledThereAndSendsFocusToCalendar)
     EXPECT_TRUE(CalendarHasFocus());
 }
 
+TEST_F(MainWindowTest, AClickOnAScrollBarOfTheFirstPageHandsTheFocusToTheCalendar)
+{
+    // Enough names and events today for the name-day box and the day grid to scroll.
+    const QDate today = QDate::currentDate();
+    QStringList names;
+    QStringList events;
+    for (int i = 1; i <= 40; ++i) {
+        names << QStringLiteral("Имя%1").arg(i);
+        events << DayMonth(today) + QStringLiteral(" %Событие номер %1").arg(i);
+    }
+    WriteCp1251(folder.Path("names.inf"), {DayMonth(today) + QLatin1Char(' ') + names.join(QLatin1Char(','))});
+    WriteCp1251(folder.Path("dates/more.evd"), events);
+    Start();
+    ShowAndActivate();
+    struct Case {
+        const char* name;
+        QAbstractScrollArea* control;
+    } const cases[] = {
+        {"name-day box", Child<QPlainTextEdit>("NameMemo")},
+        {"day grid", Child<TPlevoStringGrid1>("SGCalendar")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QScrollBar* bar = c.control->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        const int before = bar->value();
+        // The arrow at the bottom of the bar.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 4));
+        EXPECT_GT(bar->value(), before) << "the click scrolled";
+        EXPECT_TRUE(CalendarHasFocus());
+
+        // The very next arrow key moves the date.
+        const QString caption = DayCaption();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        EXPECT_NE(DayCaption(), caption);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left); // back to today's rows
+    }
+}
+
 TEST_F(MainWindowTest, YearSearchRunsOnlyOnTheButton)
 {
     Start();
@@ -247,7 +305,9 @@ TEST_F(MainWindowTest, KeywordSearchRunsOnlyOnTheButtonAndHonoursCase)
     EXPECT_EQ(Column(grid, 1).size(), 3);
 }
 
-TEST_F(MainWindowTest, KeywordFieldHoldsAtMost25CharactersOfTheEventCodePage)
+// The field takes 25 characters, any a UTF-8 event file can hold, and finds
+// them there.
+TEST_F(MainWindowTest, KeywordFieldHoldsAtMost25CharactersOfAnyScript)
 {
     Start();
     auto* edit = Child<QLineEdit>("EditKeyWord");
@@ -255,7 +315,7 @@ TEST_F(MainWindowTest, KeywordFieldHoldsAtMost25CharactersOfTheEventCodePage)
     EXPECT_EQ(edit->text().size(), 25);
     edit->clear();
     TypeText(edit, QStringLiteral("Вос\u4e2d"));
-    EXPECT_EQ(edit->text(), QStringLiteral("Вос")); // a character no event file can hold is refused
+    EXPECT_EQ(edit->text(), QStringLiteral("Вос\u4e2d"));
 }
 
 // A row of each category is drawn in that category's colour of the settings.

@@ -20,7 +20,7 @@ using testing::RecordingCanvas;
 
 double D(int y, int m, int d)
 {
-    return DateToSerial(y, m, d);
+    return DateToSerial({y, m, d});
 }
 
 // The calendar as the main window sets it up, on 10 June 2003 with today 16 June 2003.
@@ -261,7 +261,7 @@ TEST_F(CalendarCoreTest, WeekNumbersAndWeekdayOrder)
     EXPECT_EQ(core->FirstCellDate(), D(2003, 5, 25));
     const CanvasOp* week = canvas.LastTextIn({0, 45, 24, 60});
     ASSERT_NE(week, nullptr);
-    EXPECT_EQ(week->text, std::to_string(WeekNumber(D(2003, 5, 25), 1)));
+    EXPECT_EQ(week->text, "22"); // 1 January 2003, a Wednesday, lies in the first Sunday week
     EXPECT_EQ(week->font.Color, clNavy);
     EXPECT_EQ(canvas.LastTextIn({0, 45 + 15, 24, 60 + 15})->text, "23");
 }

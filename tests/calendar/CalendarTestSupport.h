@@ -30,17 +30,17 @@ public:
         static const char* const names[] = {"Вс", "Пн", "Вт", "Ср", "Чт", "Пт", "Сб"};
         return names[weekday - 1];
     }
-    std::string ShortDate(int year, int month, int day) const override
+    std::string ShortDate(CivilDate date) const override
     {
         char text[32];
-        std::snprintf(text, sizeof text, "%02d.%02d.%04d", day, month, year);
+        std::snprintf(text, sizeof text, "%02d.%02d.%04d", date.Day, date.Month, date.Year);
         return text;
     }
 };
 
 class FixedCalendarClock : public CalendarClock {
 public:
-    double today = DateToSerial(2003, 6, 16);
+    double today = DateToSerial({2003, 6, 16});
     double Today() const override { return today; }
 };
 

@@ -27,7 +27,7 @@ using testing::FixedCalendarClock;
 
 double D(int y, int m, int d)
 {
-    return DateToSerial(y, m, d);
+    return DateToSerial({y, m, d});
 }
 
 // The main window's set-up of its calendar.

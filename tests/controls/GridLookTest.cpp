@@ -9,10 +9,12 @@
 #include "platform/QtColor.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,7 +26,6 @@ using plevo::EventCategory;
 using plevo::EventGridLook;
 using plevo::GridTable;
 using plevo::TPlevoStringGrid1;
-using plevo::cp1251::Lit;
 namespace platform = plevo::platform;
 
 namespace {
@@ -136,11 +137,11 @@ protected:
         table.SetRowCount(static_cast<int>(rows.size()) + 1);
         for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
             const Row& r = rows[static_cast<std::size_t>(i)];
-            table.SetCell(0, i + 1, Lit(r.date));
-            table.SetCell(1, i + 1, Lit(r.elapsed));
-            table.SetCell(2, i + 1, Lit(r.description));
-            table.SetCell(3, i + 1, Lit(r.marker));
-            table.SetCell(4, i + 1, Lit(r.comment));
+            table.SetCell(0, i + 1, std::string(r.date));
+            table.SetCell(1, i + 1, std::string(r.elapsed));
+            table.SetCell(2, i + 1, std::string(r.description));
+            table.SetCell(3, i + 1, std::string(r.marker));
+            table.SetCell(4, i + 1, std::string(r.comment));
             table.SetCell(5, i + 1, std::to_string(i));
         }
         grid_.TableChanged();
@@ -291,6 +292,46 @@ TEST_F(GridLookTest, TheHoverHintFollowsTheRowUnderThePointer)
     EXPECT_EQ(shownHints_, std::vector<QString>{QStringLiteral("Без комментария")});
 }
 
+TEST_F(GridLookTest, AQuickMoveToAnotherColumnHidesTheHintAndShowsItAgainAfterTheDelay)
+{
+    // The real hint window and the application's hint timing.
+    platform::SetHintShower({});
+    platform::InstallHintTiming(*qApp);
+    const auto delay = platform::HintDelay();
+    platform::SetHintDisplayTime(std::chrono::minutes(1));
+    grid_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid_));
+    Fill({{"7 янв", "", "Рождество", "+", "\r\nВторая строка"}, {"8 янв", "", "Без комментария", "%", ""}});
+
+    struct Case {
+        const char* name;
+        int row;
+        const char* text;
+    } const cases[] = {
+        {"an event row", 1, "Рождество"},
+        {"the header row", 0, "Описание"},
+    };
+    const auto showing = [](const char* text) {
+        return QToolTip::isVisible() && QToolTip::text().contains(QString::fromUtf8(text));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MoveTo(Centre(2, c.row) + QPoint(1, 0));
+        MoveTo(Centre(2, c.row));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return showing(c.text); }, 10000));
+
+        QElapsedTimer sinceMove;
+        sinceMove.start();
+        MoveTo(Centre(0, c.row)); // the date column, at once
+        EXPECT_FALSE(QToolTip::isVisible()) << "hidden as the pointer leaves the cell";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return showing(c.text); }, 10000)) << "shown again";
+        EXPECT_GE(sinceMove.elapsed(), (delay * 9 / 10).count()) << "after the hint delay";
+        QTest::qWait(500);
+        EXPECT_TRUE(showing(c.text)) << "and it stays";
+    }
+    platform::HideHint();
+}
+
 TEST_F(GridLookTest, OverTheNoDataRowTheHintIsItsTextAlone)
 {
     Fill({{"7 янв", "", "Рождество", "+", "\r\nКомментарий"}});
@@ -320,10 +361,10 @@ TEST_F(GridLookTest, TheWidestDateLabelsAndElapsedTextsFitTheirColumnsUncut)
     // common case of a history file; a cut first or last digit misreads the date.
     std::vector<std::pair<std::string, std::string>> rows;
     for (std::uint16_t month = 1; month <= 12; ++month)
-        rows.emplace_back(plevo::FormatDateLabel(28, month, 1999), plevo::ElapsedYearsText(1999, 2026));
-    rows.emplace_back(plevo::FormatDateLabel(10, 6, -753), plevo::ElapsedYearsText(-753, 2026));
-    rows.emplace_back(plevo::FormatDateLabel(20, 2, 2000), plevo::ElapsedYearsText(2026, 2026));
-    rows.emplace_back(plevo::FormatDateLabel(30, 11, 8888), plevo::ElapsedYearsText(2030, 2026));
+        rows.emplace_back(plevo::FormatDateLabel({28, month, 1999}), plevo::ElapsedYearsText(1999, 2026));
+    rows.emplace_back(plevo::FormatDateLabel({10, 6, -753}), plevo::ElapsedYearsText(-753, 2026));
+    rows.emplace_back(plevo::FormatDateLabel({20, 2, 2000}), plevo::ElapsedYearsText(2026, 2026));
+    rows.emplace_back(plevo::FormatDateLabel({30, 11, 8888}), plevo::ElapsedYearsText(2030, 2026));
 
     grid_.resize(550, (static_cast<int>(rows.size()) + 2) * kPitch);
     GridTable& table = grid_.Table();
@@ -332,7 +373,7 @@ TEST_F(GridLookTest, TheWidestDateLabelsAndElapsedTextsFitTheirColumnsUncut)
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         table.SetCell(0, i + 1, rows[static_cast<std::size_t>(i)].first);
         table.SetCell(1, i + 1, rows[static_cast<std::size_t>(i)].second);
-        table.SetCell(2, i + 1, Lit("Событие"));
+        table.SetCell(2, i + 1, std::string("Событие"));
         table.SetCell(3, i + 1, "%");
     }
     grid_.TableChanged();

@@ -31,8 +31,8 @@ void RunLineThroughTheViews(std::string_view line)
     const LineParts parts = SplitEventLine(line);
     for (const std::uint16_t month : {std::uint16_t(0), std::uint16_t(7)}) {
         const DateField f = ParseDateField(parts.dateField, month, month == 0 ? 9999 : 2003);
-        EXPECT_FALSE(FormatDateLabel(f.day, f.month, f.year).empty());
-        EXPECT_GE(MakeSortKey(f.day, f.month, f.year).size(), 9u);
+        EXPECT_FALSE(FormatDateLabel(f).empty());
+        EXPECT_GE(MakeSortKey(f).size(), 9u);
     }
     if (parts.hasMarker())
         SplitDescription(parts.rest, parts.marker());

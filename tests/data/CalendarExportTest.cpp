@@ -16,7 +16,7 @@ LineList Lines(std::initializer_list<const char*> utf8Lines)
 {
     LineList lines;
     for (const char* line : utf8Lines)
-        lines.push_back(cp1251::Lit(line));
+        lines.push_back(std::string(line));
     return lines;
 }
 

@@ -7,7 +7,6 @@
 namespace plevo {
 namespace {
 
-using cp1251::Lit;
 
 TEST(SplitEventLine, SplitsAtTheFirstSpace)
 {
@@ -18,13 +17,13 @@ TEST(SplitEventLine, SplitsAtTheFirstSpace)
         std::string rest;
     };
     const Case cases[] = {
-        {"plain", Lit("9/5 !День Победы"), "9/5", Lit("!День Победы")},
+        {"plain", std::string("9/5 !День Победы"), "9/5", std::string("!День Победы")},
         {"blanks before the marker", "1.1 \t  %x y", "1.1", "%x y"},
         {"control characters count as blanks", std::string("1.1 \x01\x1F+x"), "1.1", "+x"},
         {"no space", "\t12/04", "", "12/04"},
         {"nothing after the space", "12/04   ", "12/04", ""},
         {"leading space", " 1/1 !x", "", "1/1 !x"},
-        {"cyrillic bytes are no blanks", Lit("1/1 я"), "1/1", Lit("я")},
+        {"cyrillic bytes are no blanks", std::string("1/1 я"), "1/1", std::string("я")},
     };
     for (const Case& c : cases) {
         const LineParts p = SplitEventLine(c.line);
@@ -45,11 +44,11 @@ TEST(SplitDescription, ShownTextAndComment)
         std::string comment;
     };
     const Case cases[] = {
-        {"born with comment lines", Lit("=  поэт{лирик{драматург"), Lit("* род. поэт"), Lit("\r\nлирик\r\nдраматург")},
-        {"birthday", Lit("|дедушки"), Lit("День рождения дедушки!"), ""},
-        {"birthday with comment", Lit("|бабушки{80"), Lit("* День рождения бабушки!"), "\r\n80"},
-        {"holiday", Lit("!День Победы"), Lit("День Победы"), ""},
-        {"space before the brace stays", Lit("%Полёт в космос {Восток-1"), Lit("* Полёт в космос "), Lit("\r\nВосток-1")},
+        {"born with comment lines", std::string("=  поэт{лирик{драматург"), std::string("* род. поэт"), std::string("\r\nлирик\r\nдраматург")},
+        {"birthday", std::string("|дедушки"), std::string("День рождения дедушки!"), ""},
+        {"birthday with comment", std::string("|бабушки{80"), std::string("* День рождения бабушки!"), "\r\n80"},
+        {"holiday", std::string("!День Победы"), std::string("День Победы"), ""},
+        {"space before the brace stays", std::string("%Полёт в космос {Восток-1"), std::string("* Полёт в космос "), std::string("\r\nВосток-1")},
         {"comment right after the marker", "*{a", "* ", "\r\na"},
         {"empty braces", "+x{{", "* x", "\r\n\r\n"},
         {"marker only", "!", "", ""},

@@ -43,7 +43,7 @@ TEST_F(EventStoreTest, FilterKeepsLinesOfSevenOrMoreNotStartingWithSemicolonOrSp
     dir.Write("evdfile.ini", "a.evd\r\n");
     EventStore store;
     ASSERT_TRUE(LoadEventStore(paths, store).ok());
-    EXPECT_EQ(Lines(store), (std::vector<std::string>{"1/1 !xy", tab, Lit("9/5 !День Победы")}));
+    EXPECT_EQ(Lines(store), (std::vector<std::string>{"1/1 !xy", tab, "9/5 !День Победы"}));
     EXPECT_EQ(TotalEventCount(store), 3);
 }
 
@@ -69,7 +69,7 @@ TEST_F(EventStoreTest, AFilterKeepsSomeLinesAndTheTotalCountsThemAll)
     EventStore store;
     store.push_back("stale");
     std::int32_t total = -1;
-    ASSERT_TRUE(LoadEventStore(paths, store, total, [](std::string_view line) { return line.find("keep") != line.npos; })
+    ASSERT_TRUE(LoadEventStore(paths, store, total, [](std::string_view line, TextEncoding) { return line.find("keep") != line.npos; })
                     .ok());
     EXPECT_EQ(Lines(store), (std::vector<std::string>{"1/1 !keep one", "1/1 !keep two", "1/1 !keep three",
                                                       "1/1 !keep one", "1/1 !keep two"}));
@@ -80,7 +80,7 @@ TEST_F(EventStoreTest, AFilterKeepsSomeLinesAndTheTotalCountsThemAll)
     EXPECT_EQ(TotalEventCount(all), total);
 
     std::filesystem::remove(paths.FileListPath);
-    EXPECT_FALSE(LoadEventStore(paths, store, total, [](std::string_view) { return true; }).ok());
+    EXPECT_FALSE(LoadEventStore(paths, store, total, [](std::string_view, TextEncoding) { return true; }).ok());
     EXPECT_TRUE(store.empty());
     EXPECT_EQ(total, 0);
 }
@@ -118,7 +118,7 @@ TEST_F(EventStoreTest, NamesResolvedLikeOnACaseBlindFileSystem)
     EventStore store;
     ASSERT_TRUE(LoadEventStore(paths, store).ok());
     EXPECT_EQ(Lines(store), (std::vector<std::string>{"1/1 !holiday", "7/1 +church", "1/1 !twin lower",
-                                                      Lit("1/1 !праздник")}));
+                                                      "1/1 !праздник"}));
     EXPECT_EQ(ResolveDatesEntry(paths, "SUB\\church.evd"), paths.DatesDir + "SUB/church.evd");
     EXPECT_EQ(ResolveDatesEntry(paths, ""), paths.DatesDir);
 }
@@ -231,7 +231,7 @@ TEST_F(EventStoreTest, NameDaysAreLoadedUnfiltered)
     dir.Write("names.inf", Lit("; имена\r\nx\r\n 1/1 Иван\r1/1 Пётр,Павел\n\r\n"));
     NameDayList names;
     ASSERT_TRUE(LoadNameDays(paths, names).ok());
-    EXPECT_EQ(Lines(names), (std::vector<std::string>{Lit("; имена"), "x", Lit(" 1/1 Иван"), Lit("1/1 Пётр,Павел"), ""}));
+    EXPECT_EQ(Lines(names), (std::vector<std::string>{"; имена", "x", " 1/1 Иван", "1/1 Пётр,Павел", ""}));
 }
 
 } // namespace

@@ -56,8 +56,8 @@ TEST_P(GridSortOrder, RowsComeOutInTheOrderUsersKnow)
     EXPECT_EQ(grid.SortColumn, 1);
 }
 
-const std::string may12 = MakeSortKey(12, 5, 2003);
-const std::string jan1 = MakeSortKey(1, 1, 2003);
+const std::string may12 = MakeSortKey({12, 5, 2003});
+const std::string jan1 = MakeSortKey({1, 1, 2003});
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridSortOrder,
@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "edcba"},
         SortCase{"prefix_and_empty_first", {{"a", "abc"}, {"b", "ab"}, {"c", ""}}, true, "cba"},
         SortCase{"yearless_then_bce_then_ce",
-                 {{"a", MakeSortKey(6, 6, 2003)}, {"b", MakeSortKey(6, 6, -500)}, {"c", MakeSortKey(6, 6, 0)},
-                  {"d", MakeSortKey(6, 6, -44)}, {"e", MakeSortKey(6, 6, 1941)}},
+                 {{"a", MakeSortKey({6, 6, 2003})}, {"b", MakeSortKey({6, 6, -500})}, {"c", MakeSortKey({6, 6, 0})},
+                  {"d", MakeSortKey({6, 6, -44})}, {"e", MakeSortKey({6, 6, 1941})}},
                  true, "cdbea"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -155,7 +155,7 @@ TEST(GridSortRules, TwoSortedFilesOfManyRowsComeOutAsRowByRowExchangesLeaveThem)
     for (int file = 0; file < 2; ++file) {
         for (int r = 0; r < 1500; ++r)
             content.emplace_back(std::to_string(file) + "." + std::to_string(r) + ",",
-                                 MakeSortKey(static_cast<std::uint16_t>(1 + r / 5 % 28), static_cast<std::uint16_t>(1 + r / 140), 1961));
+                                 MakeSortKey({static_cast<std::uint16_t>(1 + r / 5 % 28), static_cast<std::uint16_t>(1 + r / 140), 1961}));
     }
     GridTable expected = MakeGrid(content);
     ReferenceQuickSort(expected, 1, 1, static_cast<int>(content.size()));
@@ -166,14 +166,13 @@ TEST(GridSortRules, TwoSortedFilesOfManyRowsComeOutAsRowByRowExchangesLeaveThem)
 
 TEST(GridTableCompare, CaseFoldingTouchesOnlyLatinLetters)
 {
-    using cp1251::Lit;
     EXPECT_EQ(GridTable::CompareTexts("abc", "ABC", false), 0);
     EXPECT_LT(GridTable::CompareTexts("ABC", "abc", true), 0);
     // Cyrillic "А" (0xC0) and "а" (0xE0) stay different either way: "А" first.
-    EXPECT_LT(GridTable::CompareTexts(Lit("А"), Lit("а"), false), 0);
-    EXPECT_GT(GridTable::CompareTexts(Lit("а"), Lit("А"), false), 0);
+    EXPECT_LT(GridTable::CompareTexts(std::string("А"), std::string("а"), false), 0);
+    EXPECT_GT(GridTable::CompareTexts(std::string("а"), std::string("А"), false), 0);
     // Bytes compare unsigned: a Cyrillic letter sorts after every ASCII byte.
-    EXPECT_GT(GridTable::CompareTexts(Lit("я"), "z", true), 0);
+    EXPECT_GT(GridTable::CompareTexts(std::string("я"), "z", true), 0);
     // "_" (0x5F) lies between the capitals and the small letters: folding shows.
     EXPECT_LT(GridTable::CompareTexts("_", "a", true), 0);
     EXPECT_GT(GridTable::CompareTexts("_", "a", false), 0);
@@ -280,7 +279,6 @@ TEST(GridTableCells, OutsideTheTableReadsEmptyAndIgnoresWrites)
 
 TEST(GridTableLayouts, ResetLeavesHeaderAndNoDataRowOnly)
 {
-    using cp1251::Lit;
     GridTable grid;
     grid.SetColCount(9);
     grid.SetRowCount(40);
@@ -292,19 +290,19 @@ TEST(GridTableLayouts, ResetLeavesHeaderAndNoDataRowOnly)
     EXPECT_EQ(grid.RowCount(), 2);
     EXPECT_EQ(grid.FixedRows(), 1);
     EXPECT_EQ(grid.FixedCols(), 0);
-    const std::vector<std::string> dayHeaders{Lit(" Дата"), Lit(" Прошло"), Lit(" Описание"), "", "", ""};
+    const std::vector<std::string> dayHeaders{std::string(" Дата"), std::string(" Прошло"), std::string(" Описание"), "", "", ""};
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ(grid.Cell(c, 0), dayHeaders[c]);
-        EXPECT_EQ(grid.Cell(c, 1), c == 2 ? Lit(" Данных нет") : "") << c;
+        EXPECT_EQ(grid.Cell(c, 1), c == 2 ? std::string(" Данных нет") : "") << c;
     }
     EXPECT_EQ(DayGridColumns().widths, (std::vector<int>{70, 64, 420, 0, 0, 0}));
 
     ResetGrid(grid, EventGridColumns());
     EXPECT_EQ(grid.ColCount(), 5);
-    const std::vector<std::string> eventHeaders{Lit(" Дата"), Lit(" Описание"), "", "", ""};
+    const std::vector<std::string> eventHeaders{std::string(" Дата"), std::string(" Описание"), "", "", ""};
     for (int c = 0; c < 5; ++c) {
         EXPECT_EQ(grid.Cell(c, 0), eventHeaders[c]);
-        EXPECT_EQ(grid.Cell(c, 1), c == 1 ? Lit(" Данных нет") : "") << c;
+        EXPECT_EQ(grid.Cell(c, 1), c == 1 ? std::string(" Данных нет") : "") << c;
     }
     EXPECT_EQ(EventGridColumns().widths, (std::vector<int>{70, 480, 0, 0, 0}));
     EXPECT_EQ(EventGridColumns().sortKey, 4);

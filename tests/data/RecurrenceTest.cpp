@@ -92,7 +92,7 @@ TEST_P(RecurrenceOfField, GivesTheRuleAndTheFirstDay)
 {
     const RuleCase& c = GetParam();
     const std::optional<Recurrence> recurrence =
-        RecurrenceOf(ParseDateRule(cp1251::Lit(c.field)), c.use, RecurrenceStart{c.firstYear, c.showFuture});
+        RecurrenceOf(ParseDateRule(std::string(c.field)), c.use, RecurrenceStart{c.firstYear, c.showFuture});
     if (*c.rule == '\0') {
         EXPECT_FALSE(recurrence) << RecurrenceRuleText(*recurrence) << " from " << Iso(recurrence->start);
         return;
@@ -118,7 +118,7 @@ TEST(RecurrenceOf, StartIsTheFirstDayTheFieldFallsOn)
     const char* const fields[] = {"2вс/8", "5вс/11", "1пн/", "5сб/0", "4чт/12", "29/2", "31/0", "25/0", "1/1"};
     using namespace std::chrono;
     for (const char* field : fields) {
-        const DateRule rule = ParseDateRule(cp1251::Lit(field));
+        const DateRule rule = ParseDateRule(std::string(field));
         const std::optional<Recurrence> recurrence = RecurrenceOf(rule, DateFieldUse::Event, {2025, false});
         ASSERT_TRUE(recurrence) << field;
         for (sys_days d = sys_days(2025y / January / 1); d < sys_days(2029y / January / 1); d += days(1)) {

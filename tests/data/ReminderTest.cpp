@@ -15,14 +15,12 @@ namespace plevo {
 namespace {
 
 using namespace std::chrono;
-using cp1251::Lit;
-using cp1251::ToUtf8;
 
 LineList Lines(std::initializer_list<const char*> utf8)
 {
     LineList list;
     for (const char* line : utf8)
-        list.push_back(Lit(line));
+        list.push_back(std::string(line));
     return list;
 }
 
@@ -30,7 +28,7 @@ std::vector<std::string> Utf8Lines(const ReminderText& text)
 {
     std::vector<std::string> lines;
     for (const std::string& line : text.lines)
-        lines.push_back(ToUtf8(line));
+        lines.push_back(std::string(line));
     return lines;
 }
 
@@ -49,7 +47,7 @@ TEST(ComposeReminder, TodaysEventsAndNamesThenTheBirthdaysAhead)
     });
     const LineList names = Lines({"9/5 Глафира,Василий", "10/5 Семён"});
     const ReminderText text = ComposeReminder(store, TotalEventCount(store), names, {}, kSunday, 3);
-    EXPECT_EQ(ToUtf8(text.summary), "Сегодня, воскресенье, 9 мая 2027");
+    EXPECT_EQ(std::string(text.summary), "Сегодня, воскресенье, 9 мая 2027");
     EXPECT_EQ(Utf8Lines(text), (std::vector<std::string>{
                                    "День Победы",
                                    "Подписан акт о капитуляции (82 года)",
@@ -78,7 +76,7 @@ TEST(ComposeReminder, LongListsEndInHowManyMore)
 {
     LineList store;
     for (int i = 1; i <= 12; ++i)
-        store.push_back(Lit("9/5 %Событие ") + std::to_string(i));
+        store.push_back(std::string("9/5 %Событие ") + std::to_string(i));
     const std::vector<std::string> lines = Utf8Lines(ComposeReminder(store, 12, {}, {}, kSunday, 0));
     ASSERT_EQ(lines.size(), 10u);
     for (std::size_t i = 0; i < 9; ++i)

@@ -185,6 +185,21 @@ TEST(IniFile, ReadsValuesByTheProfileRules)
     EXPECT_TRUE(ini.ReadBool("A", "n", false));
 }
 
+// A settings file saved by an editor that puts a byte-order mark in front
+// keeps its first section and its mark.
+TEST(Settings, AByteOrderMarkIsNoPartOfTheFirstSection)
+{
+    DataTempDir dir;
+    const std::string path = dir.Write("PlevoCalendar.ini", "\xEF\xBB\xBF[Options]\r\nTimeShowHint=9\r\n");
+    EXPECT_EQ(ReadSettings(path).TimeShowHint, 9);
+    DisplaySettings s;
+    s.TimeShowHint = 4;
+    ASSERT_TRUE(WriteSettings(path, s));
+    const std::string written = DataTempDir::Read(path);
+    EXPECT_EQ(written.rfind("\xEF\xBB\xBF[Options]\r\nTimeShowHint=4\r\n", 0), 0u) << written;
+    EXPECT_EQ(written.find("[Options]", 4), std::string::npos) << "no second [Options]";
+}
+
 TEST(Settings, UnwritableFileIsReportedAndTheOldOneKept)
 {
     DataTempDir dir;

@@ -185,6 +185,39 @@ TEST(TextSearch, ReplaceAllPlansThePositionsInTheTextAsItWasInOrder)
     EXPECT_EQ(plan->positions, (std::vector<std::size_t>{0, 5, 11})) << "the target amid the rest, ascending";
 }
 
+TEST(TextSearch, SmallestEditChangesOnlyWhatDiffers)
+{
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        std::size_t offset;
+        std::size_t removed;
+        const char* inserted;
+    } const cases[] = {
+        {"a longer name: only the ending is inserted", "Иван", "Иванов", 4, 0, "ов"},
+        {"a letter inside", "кот", "кит", 1, 1, "и"},
+        {"the same text: nothing", "кот", "кот", 3, 0, ""},
+        {"deleted whole", "кот", "", 0, 3, ""},
+        {"inserted whole", "", "кот", 0, 0, "кот"},
+        {"other letter case", "Иван", "ИВАН", 1, 3, "ВАН"},
+        {"a shared start and end meet", "аба", "аа", 1, 1, ""},
+        {"a repeated letter is not shared twice", "аа", "ааа", 2, 0, "а"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string from = U16(c.from);
+        const std::u16string to = U16(c.to);
+        const SmallestEdit edit = SmallestEditOf(from, to);
+        EXPECT_EQ(edit.offset, c.offset);
+        EXPECT_EQ(edit.removed, c.removed);
+        EXPECT_EQ(std::u16string(edit.inserted), U16(c.inserted));
+        std::u16string applied = from;
+        applied.replace(edit.offset, edit.removed, edit.inserted);
+        EXPECT_EQ(applied, to);
+    }
+}
+
 // Replace All as a person would do it with Replace, one occurrence after the
 // other, searching again from the top after each, where only text that stood
 // together in the text as it was can make an occurrence: neither inserted text

@@ -16,8 +16,6 @@ namespace plevo {
 namespace {
 
 using namespace std::chrono;
-using cp1251::Lit;
-using cp1251::ToUtf8;
 
 // Every row of the grid, the header and the no-data row included, as its cells joined by "|".
 std::vector<std::string> Rows(const GridTable& grid)
@@ -26,7 +24,7 @@ std::vector<std::string> Rows(const GridTable& grid)
     for (int row = 0; row < grid.RowCount(); ++row) {
         std::string text;
         for (int col = 0; col < grid.ColCount(); ++col)
-            text += (col ? "|" : "") + ToUtf8(grid.Cell(col, row));
+            text += (col ? "|" : "") + std::string(grid.Cell(col, row));
         rows.push_back(text);
     }
     return rows;
@@ -44,9 +42,9 @@ LineList EveryForm()
     LineList store;
     const auto add = [&](const std::string& field) {
         const char marker = markers[random() % 7];
-        std::string line = Lit(field) + " " + marker + Lit("Событие ") + std::to_string(store.size());
+        std::string line = std::string(field) + " " + marker + std::string("Событие ") + std::to_string(store.size());
         if (random() % 3 == 0)
-            line += Lit("{комментарий");
+            line += std::string("{комментарий");
         store.push_back(line);
     };
     for (int month = 0; month <= 13; ++month) {
@@ -58,7 +56,8 @@ LineList EveryForm()
             add(std::to_string(n) + weekdays[random() % 7] + "/" + (month ? std::to_string(month) : ""));
     }
     for (const char* odd : {"29/2/2027", "29/2/2028", "31/12/2026", "1/1/2028", "15.03.-44", "6/6/20000", "$A/1",
-                            "65542/1", "1/65548", "5сб/2/2029", "2хх/1", "31/4", "сегодня", "1/1/x"})
+                            "65542/1", "1/65548", "5сб/2/2029", "2хх/1", "31/4", "сегодня", "1/1/x", "Пасха",
+                            "Пасха+49", "Пасха-400", "Пасха+300", "Пасха+400", "Easter+1", "Пасха+x"})
         add(odd);
     add("1/1");
     add("1/1"); // a second line on the same day
@@ -90,7 +89,7 @@ TEST_P(UpcomingDays, AreTheDayViewOfEachDay)
     LineList names;
     for (const char* line : {"1/1 Иван,Мария", "29/2 Касьян", "1вс/ Ежемесячный", "2вс/0 Второй", "31/0 Никогда",
                              "28/2/2050 Год,не,важен"})
-        names.push_back(Lit(line));
+        names.push_back(std::string(line));
     DisplaySettings defaults;
     DisplaySettings futureAndHidden;
     futureAndHidden.ShowFutureEvent = true;
@@ -110,13 +109,10 @@ TEST_P(UpcomingDays, AreTheDayViewOfEachDay)
                          [&](year_month_day date, const GridTable& grid, const DayViewText& text) {
                              EXPECT_EQ(date, year_month_day(sys_days(c.first) + days(offset)));
                              GridTable expectedGrid;
-                             const DayViewText expected = ShowDayEvents(
-                                 expectedGrid, store, names, settings, static_cast<int>(date.year()),
-                                 static_cast<int>(static_cast<unsigned>(date.month())),
-                                 static_cast<int>(static_cast<unsigned>(date.day())));
+                             const DayViewText expected = ShowDayEvents(expectedGrid, store, names, settings, CivilOf(date));
                              const std::string where = std::string(c.name) + ", day " + std::to_string(offset);
                              EXPECT_EQ(Rows(grid), Rows(expectedGrid)) << where;
-                             EXPECT_EQ(ToUtf8(text.caption), ToUtf8(expected.caption)) << where;
+                             EXPECT_EQ(std::string(text.caption), std::string(expected.caption)) << where;
                              EXPECT_EQ(text.nameDays, expected.nameDays) << where;
                              EXPECT_EQ(text.count, expected.count) << where;
                              listed += expected.count;
@@ -157,7 +153,7 @@ TEST(UpcomingHeading, NamesTodayAndTomorrowThenTheWeekday)
         {"May in the genitive", 2027y / May / 9, "воскресенье, 9 мая 2027"},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(ToUtf8(UpcomingHeading(row.date, today)), row.heading) << row.name;
+        EXPECT_EQ(std::string(UpcomingHeading(row.date, today)), row.heading) << row.name;
 }
 
 } // namespace

@@ -13,14 +13,12 @@
 namespace plevo {
 namespace {
 
-using cp1251::Lit;
-using cp1251::ToUtf8;
 
 LineList Lines(std::initializer_list<const char*> utf8)
 {
     LineList list;
     for (const char* line : utf8)
-        list.push_back(Lit(line));
+        list.push_back(std::string(line));
     return list;
 }
 
@@ -31,7 +29,7 @@ std::vector<std::string> Rows(const GridTable& grid)
     for (int row = 1; row < grid.RowCount(); ++row) {
         std::string text;
         for (int col = 0; col < grid.ColCount(); ++col)
-            text += (col ? "|" : "") + ToUtf8(grid.Cell(col, row));
+            text += (col ? "|" : "") + std::string(grid.Cell(col, row));
         rows.push_back(text);
     }
     return rows;
@@ -43,11 +41,11 @@ class DayView : public ::testing::Test {
 protected:
     DayViewText Show(int year, int month, int day)
     {
-        DayViewText text = ShowDayEvents(grid, store, names, settings, year, month, day);
-        caption = ToUtf8(text.caption);
+        DayViewText text = ShowDayEvents(grid, store, names, settings, CivilDate{year, month, day});
+        caption = std::string(text.caption);
         nameDays.clear();
         for (const std::string& name : text.nameDays)
-            nameDays.push_back(ToUtf8(name));
+            nameDays.push_back(std::string(name));
         return text;
     }
 
@@ -111,7 +109,7 @@ TEST_F(DayView, NothingFoundLeavesTheBareNoDataRow)
     EXPECT_EQ(caption, "Дата: 7 июн 2003 - 0 из 2");
     EXPECT_EQ(grid.RowCount(), 2);
     EXPECT_EQ(Rows(grid), (RowList{"|| Данных нет|||"}));
-    EXPECT_EQ(ToUtf8(grid.Cell(2, 0)), " Описание");
+    EXPECT_EQ(std::string(grid.Cell(2, 0)), " Описание");
 }
 
 struct DateCase {
@@ -131,9 +129,9 @@ TEST_P(DayViewDates, DateRulesDecideTheDay)
     Show(c.year, c.month, c.day);
     if (c.listed) {
         ASSERT_EQ(grid.RowCount(), 2);
-        EXPECT_EQ(ToUtf8(grid.Cell(0, 1)), c.label);
+        EXPECT_EQ(std::string(grid.Cell(0, 1)), c.label);
     } else {
-        EXPECT_EQ(ToUtf8(grid.Cell(2, 1)), " Данных нет");
+        EXPECT_EQ(std::string(grid.Cell(2, 1)), " Данных нет");
     }
 }
 
@@ -218,7 +216,7 @@ protected:
     ViewText Search(int year)
     {
         ViewText text = SearchYear(grid, store, settings, year);
-        caption = ToUtf8(text.caption);
+        caption = std::string(text.caption);
         return text;
     }
 
@@ -230,7 +228,7 @@ protected:
 
 TEST_F(YearView, SetUpShowsTheEmptyGridAndTheCaptionWithoutASpace)
 {
-    EXPECT_EQ(ToUtf8(SetUpYearView(grid, 1234)), "год - 0 из 1234");
+    EXPECT_EQ(std::string(SetUpYearView(grid, 1234)), "год - 0 из 1234");
     EXPECT_EQ(grid.ColCount(), 5);
     EXPECT_EQ(Rows(grid), (RowList{"| Данных нет|||"}));
 }
@@ -279,7 +277,7 @@ TEST_F(YearView, YearPartIsReadAsTheParserReadsIt)
     Search(2003);
     std::vector<std::string> labels;
     for (int row = 1; row < grid.RowCount(); ++row)
-        labels.push_back(ToUtf8(grid.Cell(0, row)));
+        labels.push_back(std::string(grid.Cell(0, row)));
     EXPECT_EQ(labels, (std::vector<std::string>{"1 янв 2003", "2 янв 2003", "3 янв 2003", "4 янв 2003"}));
 }
 
@@ -290,9 +288,9 @@ TEST_F(YearView, WeekdayRulesAreEvaluatedInTheYear9999)
     ASSERT_EQ(grid.RowCount(), 3) << "a rule without a month is still listed in its year";
     bool mothersDay = false;
     for (int row = 1; row < grid.RowCount(); ++row) {
-        if (ToUtf8(grid.Cell(1, row)) == "День матери") {
+        if (std::string(grid.Cell(1, row)) == "День матери") {
             mothersDay = true;
-            EXPECT_EQ(ToUtf8(grid.Cell(0, row)), "9 мая 2003");
+            EXPECT_EQ(std::string(grid.Cell(0, row)), "9 мая 2003");
         }
     }
     EXPECT_TRUE(mothersDay);
@@ -310,11 +308,11 @@ class KeywordSearch : public ::testing::Test {
 protected:
     ViewText Search(const char* typedUtf8, bool caseSensitive)
     {
-        ViewText text = SearchKeyword(grid, store, settings, Lit(typedUtf8), caseSensitive);
-        caption = ToUtf8(text.caption);
+        ViewText text = SearchKeyword(grid, store, settings, std::string(typedUtf8), caseSensitive);
+        caption = std::string(text.caption);
         descriptions.clear();
         for (int row = 1; row < grid.RowCount(); ++row)
-            descriptions.push_back(ToUtf8(grid.Cell(1, row)));
+            descriptions.push_back(std::string(grid.Cell(1, row)));
         return text;
     }
 
@@ -336,7 +334,7 @@ protected:
 
 TEST_F(KeywordSearch, SetUpCaption)
 {
-    EXPECT_EQ(ToUtf8(SetUpKeywordSearch(grid, 8)), ": 0 из 8");
+    EXPECT_EQ(std::string(SetUpKeywordSearch(grid, 8)), ": 0 из 8");
     EXPECT_EQ(Rows(grid), (RowList{"| Данных нет|||"}));
 }
 
@@ -366,7 +364,7 @@ TEST_F(KeywordSearch, MarkerCommentAndBracesAreSearchedButNotTheDateField)
     EXPECT_EQ(Search("1961", true).count, 0);
     Search("{Вос", true);
     EXPECT_EQ(descriptions, (std::vector<std::string>{"* Москва встречает"}));
-    EXPECT_EQ(ToUtf8(grid.Cell(3, 1)), "\r\nВосток в небе");
+    EXPECT_EQ(std::string(grid.Cell(3, 1)), "\r\nВосток в небе");
     Search("небе", true);
     EXPECT_EQ(descriptions, (std::vector<std::string>{"* Москва встречает"}));
     Search("!Нов", true);

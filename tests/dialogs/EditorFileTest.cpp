@@ -171,14 +171,18 @@ TEST_F(EditorFileTest, UnreadableFileIsReportedAndChangesNothing)
     const QString path = OpenSample();
     Type(QStringLiteral("x"));
     answers = {platform::BoxAnswer::No, platform::BoxAnswer::Ok, platform::BoxAnswer::No, platform::BoxAnswer::Ok};
-    for (const QString& bad : {DatesFile(QStringLiteral("missing.evd")), datesDir}) {
+    const std::pair<QString, QString> cases[] = {
+        {DatesFile(QStringLiteral("missing.evd")), QStringLiteral(": нет такого файла или папки")},
+        {datesDir, QStringLiteral(": это папка, а не файл")},
+    };
+    for (const auto& [bad, reason] : cases) {
         SCOPED_TRACE(bad.toStdString());
         boxes.clear();
         openPaths.push_back(bad);
         edit->Button1Click();
         ASSERT_EQ(boxes.size(), 2u);
         EXPECT_EQ(boxes[1].kind, platform::BoxKind::Error);
-        EXPECT_TRUE(boxes[1].text.contains(bad)) << boxes[1].text.toStdString();
+        EXPECT_EQ(boxes[1].text, QStringLiteral("Не удалось открыть файл ") + bad + reason);
         EXPECT_EQ(edit->FileName(), path);
         EXPECT_EQ(edit->windowTitle(), QStringLiteral("evd Редактор: base.evd"));
         EXPECT_TRUE(Text()->Modified());

@@ -406,10 +406,10 @@ TEST_F(PlevoQuery, UsageErrorsShowControlCharactersOfTheArgumentsAsQuestionMarks
     EXPECT_NE(Run({"--Ёлка"}).err.find("параметр --Ёлка"), std::string::npos) << "letters stay as typed";
 }
 
-std::string Escaped(const std::string& cp1251Text)
+std::string Escaped(const std::string& text)
 {
     std::string out;
-    for (char c : plevo::cp1251::ToUtf8(cp1251Text)) {
+    for (char c : text) {
         switch (c) {
         case '\\': out += "\\\\"; break;
         case '\t': out += "\\t"; break;
@@ -463,7 +463,13 @@ TEST_F(PlevoQuery, AnswersAsTheViewsOverTheWholeStore)
         std::ofstream file(dir / "dates" / "mixed.evd", std::ios::binary);
         file << mixed;
     }
-    WriteCp1251("evdfile.ini", {"first.evd", "mixed.evd", "missing.evd", "", "second.evd"});
+    {
+        // A file of a Linux editor: UTF-8 with a byte-order mark, letters the
+        // code page cannot hold, LF line ends.
+        std::ofstream file(dir / "dates" / "utf8.evd", std::ios::binary);
+        file << "\xEF\xBB\xBF" "6/6 !Әже ✓\n2вс/6 %Ωμέγα ПОБЕДА{комментарий\n6/6/1941 :ЁЛКА\n1/1 !Н\n6/6 !Ёл\n";
+    }
+    WriteCp1251("evdfile.ini", {"first.evd", "mixed.evd", "missing.evd", "", "utf8.evd", "second.evd"});
 
     const plevo::AppPaths paths = plevo::AppPaths::FromAppDir(dir.string());
     plevo::EventStore store;
@@ -473,10 +479,16 @@ TEST_F(PlevoQuery, AnswersAsTheViewsOverTheWholeStore)
     const plevo::DisplaySettings settings;
     plevo::GridTable grid;
 
-    for (const char* date : {"2003-06-06", "2003-06-01", "2003-06-30", "2004-02-29", "2003-12-12"}) {
+    // Both encodings show as written, by character counts (7 characters in 9 bytes load).
+    const std::string june6 = Run({"--tsv", "day", "2003-06-06"}).out;
+    EXPECT_NE(june6.find("\tӘже ✓\t!"), std::string::npos) << june6;
+    EXPECT_NE(june6.find("\tЁл\t!"), std::string::npos) << june6;
+    EXPECT_NE(june6.find("\tЁЛКА\t:"), std::string::npos) << june6;
+    EXPECT_NE(Run({"--tsv", "day", "2003-06-08"}).out.find("* Ωμέγα ПОБЕДА\t%\t\\r\\nкомментарий"), std::string::npos);
+    for (const char* date : {"2003-06-06", "2003-06-01", "2003-06-08", "2003-06-30", "2004-02-29", "2003-12-12"}) {
         int y = 0, m = 0, d = 0;
         ASSERT_EQ(std::sscanf(date, "%d-%d-%d", &y, &m, &d), 3);
-        const plevo::DayViewText text = plevo::ShowDayEvents(grid, store, names, settings, y, m, d);
+        const plevo::DayViewText text = plevo::ShowDayEvents(grid, store, names, settings, plevo::CivilDate{y, m, d});
         EXPECT_EQ(Run({"--tsv", "day", date}).out, Tsv(grid, text.caption, &text.nameDays)) << date;
     }
     for (const int year : {1941, 2050, -44, 0, 2003}) {
@@ -484,8 +496,9 @@ TEST_F(PlevoQuery, AnswersAsTheViewsOverTheWholeStore)
         EXPECT_EQ(Run({"--tsv", "year", std::to_string(year)}).out, Tsv(grid, text.caption, nullptr)) << year;
     }
     for (const auto& [typed, caseSensitive] : std::vector<std::pair<std::string, bool>>{
-             {"ВОСКР", false}, {"!один", true}, {"строка", true}, {"СТРОКА", true}, {"ab", true}, {"зима", false}}) {
-        const plevo::ViewText text = plevo::SearchKeyword(grid, store, settings, Lit(typed), caseSensitive);
+             {"ВОСКР", false}, {"!один", true}, {"строка", true}, {"СТРОКА", true}, {"ab", true}, {"зима", false},
+             {"победа", false}, {"ёлка", false}, {"ӘЖЕ", false}, {"✓", true}, {"ωΜΈΓα", false}, {"Ёл", true}}) {
+        const plevo::ViewText text = plevo::SearchKeyword(grid, store, settings, typed, caseSensitive);
         std::vector<std::string> args{"--tsv", "search", typed};
         if (!caseSensitive)
             args.push_back("--nocase");
@@ -520,7 +533,7 @@ TEST_F(PlevoQuery, LinesOfManyChunksAreReadWhole)
     ASSERT_TRUE(plevo::LoadNameDays(paths, names).ok());
     ASSERT_EQ(store.size(), 5u);
     plevo::GridTable grid;
-    const plevo::DayViewText text = plevo::ShowDayEvents(grid, store, names, plevo::DisplaySettings(), 2003, 6, 6);
+    const plevo::DayViewText text = plevo::ShowDayEvents(grid, store, names, plevo::DisplaySettings(), plevo::CivilDate{2003, 6, 6});
     ASSERT_EQ(text.count, 4);
     EXPECT_EQ(Run({"--tsv", "day", "2003-06-06"}).out, Tsv(grid, text.caption, &text.nameDays));
 }
@@ -547,6 +560,6 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"year", "-10000"}, std::vector<std::string>{"year", "19x"},
                       std::vector<std::string>{"year", "--nocase", "2003"}, std::vector<std::string>{"search"},
                       std::vector<std::string>{"search", "один", "два"},
-                      std::vector<std::string>{"search", "日本語"}));
+                      std::vector<std::string>{"search", "\xD0\xEE\xF1\xF1\xE8\xFF"}));
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "data/CivilDate.h"
+
 namespace plevo {
 
 // The user locale as the calendar reads it; texts are UTF-8.
@@ -14,7 +16,7 @@ public:
     virtual std::string LongMonthName(int month) const = 0;
     // The short name of weekday 1 = Sunday .. 7 = Saturday.
     virtual std::string ShortDayName(int weekday) const = 0;
-    virtual std::string ShortDate(int year, int month, int day) const = 0;
+    virtual std::string ShortDate(CivilDate date) const = 0;
 };
 
 } // namespace plevo

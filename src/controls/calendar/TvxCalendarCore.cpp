@@ -47,9 +47,14 @@ int TvxCalendarCore::FirstCellOffset() const
     return plevo::FirstCellOffset(CurYear(), CurMonth(), firstDayNumber_);
 }
 
+std::chrono::sys_days TvxCalendarCore::FirstCellDay() const
+{
+    return DaysOf({CurYear(), CurMonth(), 1}) - std::chrono::days{FirstCellOffset()};
+}
+
 double TvxCalendarCore::FirstCellDate() const
 {
-    return SerialFromCivil(CurYear(), CurMonth(), 1) - FirstCellOffset();
+    return SerialOf(FirstCellDay());
 }
 
 CalendarRect TvxCalendarCore::CellRect(int row, int column) const
@@ -71,9 +76,9 @@ CalendarRect TvxCalendarCore::DayCellRect(int day) const
     return CellOfIndex(day + FirstCellOffset() - 1);
 }
 
-CalendarRect TvxCalendarCore::CellOfDate(double date) const
+CalendarRect TvxCalendarCore::CellOfDay(std::chrono::sys_days day) const
 {
-    return CellOfIndex(static_cast<int>(date - FirstCellDate()));
+    return CellOfIndex(static_cast<int>((day - FirstCellDay()).count()));
 }
 
 CalendarRect TvxCalendarCore::DaysAreaRect() const
@@ -147,8 +152,7 @@ std::string TvxCalendarCore::TitleText() const
 
 std::string TvxCalendarCore::TodayText() const
 {
-    const CivilDate today = CivilFromSerial(static_cast<int>(Today()));
-    return todayString_ + Locale().ShortDate(today.Year, today.Month, today.Day);
+    return todayString_ + Locale().ShortDate(TodayDate());
 }
 
 void TvxCalendarCore::PlaceMonthButtons()
@@ -207,7 +211,7 @@ void TvxCalendarCore::PrepareDayCell(CalendarCanvas& canvas, int year, int month
     canvas.SetPen(colors_.TitleColor(), 1);
     if (month != CurMonth())
         canvas.SetFontColor(colors_.TrailingDasyColor());
-    else if (WeekdayOf(SerialFromCivil(year, month, day)) == 1 || IsHoliday(day, month))
+    else if (WeekdayOf(CivilDate{year, month, day}) == kSunday || IsHoliday(day, month))
         canvas.SetFontColor(colors_.MarkColor());
 }
 
@@ -276,9 +280,9 @@ void TvxCalendarCore::PaintDays(CalendarCanvas& canvas)
     canvas.SetBrush(colors_.BkColor(), TBrushStyle::bsSolid);
     canvas.FillRect({Wk() * cellWidth_, G0(), ControlWidth(), G0() + 6 * CellHeight() + 2});
     // 42 consecutive days: the tail of the previous month, this month, the head of the next.
-    const int first = static_cast<int>(FirstCellDate());
+    const std::chrono::sys_days first = FirstCellDay();
     for (int k = 0; k < 42; ++k) {
-        const CivilDate d = CivilFromSerial(first + k);
+        const CivilDate d = CivilOf(first + std::chrono::days{k});
         DrawDayCell(canvas, CellOfIndex(k), d.Year, d.Month, d.Day);
     }
     if (selectType_ == TSelectType::stBlockSelect)
@@ -292,12 +296,12 @@ void TvxCalendarCore::PaintBlock(CalendarCanvas& canvas, bool selected)
     if (first == 0 || last == 0)
         return;
     // Only the days of the block that the grid shows are drawn, each in its own cell.
-    const double gridFirst = FirstCellDate();
-    const double from = std::max(first, gridFirst);
-    const double to = std::min(last, gridFirst + 41);
-    for (double date = from; date <= to; date += 1) {
-        const CivilDate d = CivilFromSerial(static_cast<int>(date));
-        const CalendarRect rect = CellOfDate(date);
+    const std::chrono::sys_days gridFirst = FirstCellDay();
+    const std::chrono::sys_days from = std::max(DaysOfSerial(first), gridFirst);
+    const std::chrono::sys_days to = std::min(DaysOfSerial(last), gridFirst + std::chrono::days{41});
+    for (std::chrono::sys_days day = from; day <= to; day += std::chrono::days{1}) {
+        const CivilDate d = CivilOf(day);
+        const CalendarRect rect = CellOfDay(day);
         if (selected)
             DrawSelectedCell(canvas, rect, d.Year, d.Month, d.Day);
         else
@@ -310,7 +314,7 @@ void TvxCalendarCore::PaintTodayCircle(CalendarCanvas& canvas)
 {
     if (!showTodayCircle_)
         return;
-    const CivilDate today = CivilFromSerial(static_cast<int>(Today()));
+    const CivilDate today = TodayDate();
     if (today.Year != CurYear() || today.Month != CurMonth())
         return;
     canvas.SetBrushStyle(TBrushStyle::bsClear);
@@ -332,9 +336,9 @@ void TvxCalendarCore::PaintWeekNumbers(CalendarCanvas& canvas)
     canvas.SetFont(TextFont());
     canvas.SetFontColor(colors_.TitleColor());
     canvas.SetFontBold(false);
-    const double first = FirstCellDate();
+    const std::chrono::sys_days first = FirstCellDay();
     for (int r = 0; r < 6; ++r) {
-        const int week = WeekNumber(first + 7 * r, firstDayNumber_);
+        const int week = WeekNumber(first + std::chrono::days{7 * r}, firstDayNumber_);
         canvas.DrawTextInRect({0, g0 + r * ch, cw, g0 + (r + 1) * ch}, std::to_string(week), true);
     }
 }
@@ -378,15 +382,14 @@ void TvxCalendarCore::ClearBlock()
 bool TvxCalendarCore::ChangeDate(bool moveCursor, bool resetBlock, double oldDate, double newDate)
 {
     if (!IsDateAllowed(newDate)) {
-        const CivilDate old = SerialToDate(oldDate);
-        SetCurrent(old.Year, old.Month, old.Day);
+        SetCurrent(SerialToDate(oldDate));
         return false;
     }
     if (resetBlock)
         ClearBlock();
     const CivilDate from = SerialToDate(oldDate);
     const CivilDate to = SerialToDate(newDate);
-    SetCurrent(to.Year, to.Month, to.Day);
+    SetCurrent(to);
     if (from.Year == to.Year && from.Month == to.Month) {
         Host().DrawNow([&](CalendarCanvas& canvas) {
             DrawDayCell(canvas, DayCellRect(from.Day), from.Year, from.Month, from.Day);
@@ -447,10 +450,10 @@ void TvxCalendarCore::PrevMonth()
 void TvxCalendarCore::YearStep(int delta)
 {
     const int year = CurYear() + delta;
-    if (year < 1 || year > 9999)
+    if (year < kMinCivilYear || year > kMaxCivilYear)
         return;
     // 29 February of a common year throws here, before anything changes.
-    ChangeDate(false, true, Date(), DateToSerial(year, CurMonth(), CurDay()));
+    ChangeDate(false, true, Date(), DateToSerial({year, CurMonth(), CurDay()}));
 }
 
 void TvxCalendarCore::MonthMenuChoose(int month)
@@ -458,7 +461,7 @@ void TvxCalendarCore::MonthMenuChoose(int month)
     if (month < 1 || month > 12)
         return;
     const int day = std::min(CurDay(), MonthLength(CurYear(), month));
-    const double target = DateToSerial(CurYear(), month, day);
+    const double target = DateToSerial({CurYear(), month, day});
     // The displayed month chosen again redraws only two cells: the marks of a longer block go first.
     if (blockStart_ != blockEnd_ && IsDateAllowed(target))
         DrawBlock(false);

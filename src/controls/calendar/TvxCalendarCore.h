@@ -5,6 +5,7 @@
 #include "controls/calendar/TvxCalendarColors.h"
 #include "controls/calendar/TvxCustomCalendar.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -156,7 +157,8 @@ private:
     int T0() const { return showTitle_ ? kTitleRows * CellHeight() : 0; }
     int G0() const { return T0() + CellHeight(); }
     CalendarRect CellOfIndex(int index) const;
-    CalendarRect CellOfDate(double date) const;
+    std::chrono::sys_days FirstCellDay() const;
+    CalendarRect CellOfDay(std::chrono::sys_days day) const;
     void MonthStep(int n);
     void ArrowKey(int delta, bool shift);
     void DrawBlock(bool selected);

@@ -17,13 +17,17 @@ TvxCustomCalendar::TvxCustomCalendar(CalendarHost& host, std::shared_ptr<const C
     , locale_(std::move(locale))
     , clock_(clock ? std::move(clock) : std::make_shared<LocalCalendarClock>())
 {
-    const CivilDate today = CivilFromSerial(static_cast<int>(Today()));
-    SetCurrent(today.Year, today.Month, today.Day);
+    SetCurrent(TodayDate());
 }
 
 double TvxCustomCalendar::Today() const
 {
     return std::trunc(clock_->Today());
+}
+
+CivilDate TvxCustomCalendar::TodayDate() const
+{
+    return CivilOf(DaysOfSerial(Today()));
 }
 
 void TvxCustomCalendar::DrawBorder(CalendarCanvas& canvas)
@@ -50,7 +54,7 @@ void TvxCustomCalendar::Paint(CalendarCanvas& canvas)
 
 double TvxCustomCalendar::Date() const
 {
-    return SerialFromCivil(curYear_, curMonth_, curDay_);
+    return SerialOf(current_);
 }
 
 void TvxCustomCalendar::SetDate(double date)
@@ -58,17 +62,10 @@ void TvxCustomCalendar::SetDate(double date)
     if (!IsSerialInRange(date))
         return;
     const CivilDate d = SerialToDate(date);
-    if (d.Year == curYear_ && d.Month == curMonth_ && d.Day == curDay_)
+    if (d == current_)
         return;
-    SetCurrent(d.Year, d.Month, d.Day);
+    SetCurrent(d);
     Invalidate();
-}
-
-void TvxCustomCalendar::SetCurrent(int year, int month, int day)
-{
-    curYear_ = static_cast<std::uint16_t>(year);
-    curMonth_ = static_cast<std::uint16_t>(month);
-    curDay_ = static_cast<std::uint16_t>(day);
 }
 
 void TvxCustomCalendar::SetTextFont(const CalendarFont& font)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/calendar/CalendarTypes.h"
+#include "data/CivilDate.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,9 +38,10 @@ public:
     // Takes the date part; no limit is applied, no event raised. A value outside
     // the years 1..9999 is ignored.
     virtual void SetDate(double date);
-    int CurYear() const { return curYear_; }
-    int CurMonth() const { return curMonth_; }
-    int CurDay() const { return curDay_; }
+    CivilDate Current() const { return current_; }
+    int CurYear() const { return current_.Year; }
+    int CurMonth() const { return current_.Month; }
+    int CurDay() const { return current_.Day; }
 
     int CellHeight() const { return cellHeight_; }
     virtual void SetCellHeight(int height) = 0;
@@ -63,19 +65,19 @@ public:
 
     CalendarHost& Host() const { return host_; }
     const CalendarLocale& Locale() const { return *locale_; }
+    // Today from the clock: the calendar's own "today", and the program's.
     double Today() const;
+    CivilDate TodayDate() const;
 
 protected:
-    void SetCurrent(int year, int month, int day);
+    void SetCurrent(CivilDate date) { current_ = date; }
     void SetCellHeightValue(int height) { cellHeight_ = height; }
 
 private:
     CalendarHost& host_;
     std::shared_ptr<const CalendarLocale> locale_;
     std::shared_ptr<const CalendarClock> clock_;
-    std::uint16_t curYear_ = 1899;
-    std::uint16_t curMonth_ = 12;
-    std::uint16_t curDay_ = 30;
+    CivilDate current_;
     int cellHeight_ = 22;
     CalendarFont textFont_;
     CalendarFont titleFont_{"MS Sans Serif", 11, clWhite, true};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// UTF-8, the text of the data core: whatever a file's encoding, its text is
+// held as UTF-8 once it is read (see TextEncoding.h).
+namespace plevo::utf8 {
+
+// Appends the UTF-8 form of `c` (U+0000..U+10FFFF, not a surrogate).
+void Append(std::string& out, char32_t c);
+
+// The length of the well-formed sequence that starts at `i` (1..4), or 0 when
+// none does there: a stray continuation byte, a lead byte without its
+// continuation bytes (a sequence cut off by the end included), an overlong
+// form, a surrogate or a value past U+10FFFF.
+std::size_t SequenceAt(std::string_view bytes, std::size_t i);
+
+// The code point of the well-formed sequence at `i`, and `i` moved past it
+// (never past the end, whatever the bytes).
+char32_t Next(std::string_view text, std::size_t& i);
+
+// What a look at bytes found: whether they are well-formed UTF-8 from end to
+// end, and whether they hold a character of more than one byte.
+struct Check {
+    bool valid = true;
+    bool multiByte = false;
+};
+Check Validate(std::string_view bytes);
+
+// The number of characters of well-formed text.
+std::size_t CountChars(std::string_view text);
+// Whether well-formed text holds at least `n` characters; counts no further.
+bool HasAtLeastChars(std::string_view text, std::size_t n);
+
+// Appends the text with every letter folded (text::FoldCase): two texts are
+// equal regardless of letter case when their folded forms are equal.
+void AppendFolded(std::string& out, std::string_view text);
+std::string Folded(std::string_view text);
+
+} // namespace plevo::utf8
