@@ -54,7 +54,7 @@ IcsOutput ExportIcs(const AppPaths& paths, const DisplaySettings& settings, cons
     if (request.nameDays)
         note(LoadNameDays(paths, names));
 
-    const ExportedCalendar calendar = ExportCalendar(store, names, settings, {request.firstYear, request.nameDays});
+    const ExportedCalendar calendar = ExportCalendar(store, names, settings, {request.firstYear, request.lastYear, request.nameDays});
     if (calendar.neverListed > 0)
         output.notes += "plevo-query: пропущено строк, которые не выпадают ни на один день (дата или знак категории "
                         "с ошибкой): " +

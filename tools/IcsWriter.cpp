@@ -66,6 +66,20 @@ void AppendDateLine(std::string& out, std::string_view name, std::chrono::year_m
     out += "\r\n";
 }
 
+// One more day of a list, "RDATE;VALUE=DATE:20280416".
+std::string ListedDayLine(std::chrono::year_month_day date)
+{
+    struct icaldatetimeperiodtype value {};
+    value.time = icaltime_null_date();
+    value.time.year = static_cast<int>(date.year());
+    value.time.month = static_cast<int>(static_cast<unsigned>(date.month()));
+    value.time.day = static_cast<int>(static_cast<unsigned>(date.day()));
+    value.period = icalperiodtype_null_period();
+    icalproperty* property = icalproperty_new_rdate(value);
+    icalproperty_add_parameter(property, icalparameter_new_value(ICAL_VALUE_DATE));
+    return Line(Property(property));
+}
+
 std::string RuleLine(const Recurrence& recurrence)
 {
     const std::string text = RecurrenceRuleText(recurrence);
@@ -100,7 +114,12 @@ public:
         out += stamp_;
         AppendDateLine(out, "DTSTART", start);
         AppendDateLine(out, "DTEND", end);
-        out += Shared(rules_, RecurrenceRuleText(event.recurrence), [&] { return RuleLine(event.recurrence); });
+        if (event.recurrence.every == Recurrence::Every::Listed) {
+            for (const std::chrono::year_month_day day : event.recurrence.more)
+                out += ListedDayLine(day);
+        } else {
+            out += Shared(rules_, RecurrenceRuleText(event.recurrence), [&] { return RuleLine(event.recurrence); });
+        }
         out += Line(Property(icalproperty_new_summary(event.summary.c_str())));
         if (!event.description.empty())
             out += Line(Property(icalproperty_new_description(event.description.c_str())));

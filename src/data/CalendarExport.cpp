@@ -105,7 +105,7 @@ std::string CommentLines(std::string_view comment)
 void AddEvents(const EventStore& store, const DisplaySettings& settings, const CalendarExportOptions& options,
                UidMaker& uids, ExportedCalendar& calendar)
 {
-    const RecurrenceStart start{options.firstYear, settings.ShowFutureEvent};
+    const RecurrenceStart start{options.firstYear, settings.ShowFutureEvent, options.lastYear};
     for (std::size_t i = 0; i < store.size(); ++i) {
         const std::string_view line = store[i];
         const LineParts parts = SplitEventLine(line);
@@ -140,7 +140,7 @@ void AddEvents(const EventStore& store, const DisplaySettings& settings, const C
 void AddNameDays(const NameDayList& names, const CalendarExportOptions& options, UidMaker& uids,
                  ExportedCalendar& calendar)
 {
-    const RecurrenceStart start{options.firstYear, false};
+    const RecurrenceStart start{options.firstYear, false, options.lastYear};
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string_view line = names[i];
         const std::size_t space = line.find(' ');

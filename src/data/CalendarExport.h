@@ -27,6 +27,7 @@ struct ExportedEvent {
 
 struct CalendarExportOptions {
     int firstYear = 1;      // where an event without a usable year of its own starts (1..9999)
+    int lastYear = 1;       // the last year of the days listed for a date counted from Easter
     bool nameDays = false;  // one entry per line of the name-day file as well
 };
 

@@ -43,10 +43,38 @@ std::optional<int> StartYear(const DateRule& rule, DateFieldUse use, const Recur
     return start.showFutureEvents ? std::min(rule.year, start.firstYear) : rule.year;
 }
 
+// Every day of the years firstYear..lastYear that the rule counts from an
+// Easter: the Easters of the year before and after count too, as an offset
+// of up to 400 days reaches into the years next to its Easter's.
+std::optional<Recurrence> ListFromEaster(const DateRule::FromEaster& rule, const RecurrenceStart& start)
+{
+    using namespace std::chrono;
+    const sys_days first = DaysOf(CivilDate{start.firstYear, 1, 1});
+    const sys_days last = DaysOf(CivilDate{start.lastYear, 12, 31});
+    std::vector<year_month_day> days;
+    for (int year = std::max(start.firstYear - 1, kFirstYear); year <= std::min(start.lastYear + 1, kLastYear); ++year) {
+        const sys_days day = EasterOf(year, rule.kind) + std::chrono::days{rule.offset};
+        if (day >= first && day <= last)
+            days.emplace_back(day);
+    }
+    if (days.empty())
+        return std::nullopt;
+    Recurrence recurrence;
+    recurrence.every = Recurrence::Every::Listed;
+    recurrence.start = days.front();
+    recurrence.more.assign(days.begin() + 1, days.end());
+    return recurrence;
+}
+
 } // namespace
 
 std::optional<Recurrence> RecurrenceOf(const DateRule& rule, DateFieldUse use, const RecurrenceStart& start)
 {
+    // A day counted from Easter has no year and no month: every view and the
+    // name-day box list it on its day of whatever year.
+    if (rule.easter)
+        return ListFromEaster(*rule.easter, start);
+
     const std::optional<int> firstYear = StartYear(rule, use, start);
     if (!firstYear)
         return std::nullopt;
@@ -86,6 +114,8 @@ std::optional<Recurrence> RecurrenceOf(const DateRule& rule, DateFieldUse use, c
 std::string RecurrenceRuleText(const Recurrence& recurrence)
 {
     static constexpr std::array<const char*, 7> kDays = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
+    if (recurrence.every == Recurrence::Every::Listed)
+        return {};
     const bool yearly = recurrence.every == Recurrence::Every::Year;
     const auto month = static_cast<unsigned>(recurrence.start.month());
     const auto day = static_cast<unsigned>(recurrence.start.day());

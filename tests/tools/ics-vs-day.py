@@ -78,6 +78,14 @@ def generated_folder(folder):
         "2вт/0/2028 *Второй вторник месяца с 2028 года",
         "1вс/1/2028 %Первое воскресенье января 2028 года",
         "3пт/3/1990 %Третья пятница марта с 1990 года",
+        # days counted from Easter, Orthodox and Western, reaching into the years next to their Easter's
+        "Пасха +Светлое Христово Воскресение (Пасха)",
+        "Пасха-7 +Вербное воскресенье{двунадесятый праздник",
+        "Пасха+49 +Троица",
+        "Пасха+400 %Четыреста дней после Пасхи",
+        "Пасха-400 %Четыреста дней до Пасхи",
+        "Easter %Western Easter",
+        "Easter+1 *Easter Monday",
         # before the common era and after the calendar's years
         "15.03.-44 %Убийство Гая Юлия Цезаря{мартовские иды",
         "3.01.-106 =Марк Туллий Цицерон",
@@ -111,6 +119,7 @@ def generated_folder(folder):
         "сегодня !Без даты",
         "6/6      ",
         "6/6 Xнеизвестный знак",
+        "Пасха+x +Сдвиг не число",
     ]
     names = [
         "6/6 Иван,Мария",
@@ -121,6 +130,7 @@ def generated_folder(folder):
         "7/6/2050 Пётр",
         "безпробела",
         "8/6 ,,Пустые,",
+        "Пасха+9 Радоница",
     ]
     os.mkdir(os.path.join(folder, "dates"))
     write_cp1251(os.path.join(folder, "dates", "every-form.evd"), events[:30])
