@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDate>
 #include <QProcess>
 #include <QStringList>
 #include <QTimer>
@@ -13,6 +12,7 @@
 
 #include "data/AppPaths.h"
 #include "data/Autostart.h"
+#include "data/CivilDate.h"
 #include "data/EventStore.h"
 #include "data/Reminder.h"
 #include "data/Settings.h"
@@ -37,21 +37,13 @@ constexpr std::chrono::hours kClickWait{1};
 constexpr int kDefaultExpiry = -1;
 constexpr uchar kNormalUrgency = 1;
 
-std::chrono::year_month_day Today()
-{
-    const QDate today = QDate::currentDate();
-    return std::chrono::year_month_day{std::chrono::year{today.year()},
-                                       std::chrono::month{static_cast<unsigned>(today.month())},
-                                       std::chrono::day{static_cast<unsigned>(today.day())}};
-}
-
 ReminderText Compose()
 {
     const DataFolder data = PrepareDataFolder();
     const AppPaths& paths = data.Paths;
     const DisplaySettings settings = ReadSettings(paths.SettingsPath);
     const ReminderSettings reminder = ReadReminderSettings(paths.SettingsPath);
-    const std::chrono::year_month_day today = Today();
+    const std::chrono::year_month_day today = YmdOf(LocalToday());
     // Only the lines that may fall on one of the days are kept, as plevo-query keeps them.
     const DayWindow window(today, reminder.daysAhead);
     EventStore lines;
