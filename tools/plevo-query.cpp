@@ -704,13 +704,22 @@ int Run(const Query& query)
         EventStore lines;
         std::int32_t total = 0;
         // The window reads the whole date field, weekday names included: it
-        // looks at the line as the store will hold it.
+        // looks at the field as the store will hold it. A field of ASCII
+        // (digits, separators) reads the same in both encodings; any other
+        // is decoded alone, with the space that ends it. A line without a
+        // space has no date field and falls on no day.
         std::string decoded;
         note(LoadEventStore(paths, lines, total, [&](std::string_view line, TextEncoding encoding) {
             if (encoding == TextEncoding::Utf8)
                 return window.MayList(line);
+            const std::size_t space = line.find(' ');
+            if (space == std::string_view::npos)
+                return false;
+            const std::string_view field = line.substr(0, space + 1);
+            if (std::all_of(field.begin(), field.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+                return window.MayList(field);
             decoded.clear();
-            AppendAsUtf8(decoded, line, encoding);
+            AppendAsUtf8(decoded, field, encoding);
             return window.MayList(decoded);
         }));
         NameDayList nameList;
