@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <filesystem>
+#include <new>
 #include <utility>
 #include <sys/stat.h>
 
@@ -114,23 +115,32 @@ FileResult LoadEventFiles(const AppPaths& paths, EventStore& store, std::int32_t
     DatesEntryResolver resolver(paths);
     std::uintmax_t totalBytes = 0;
     for (const std::string& entry : entries) {
-        files.push_back(resolver.Resolve(entry));
+        std::string file = resolver.Resolve(entry);
+        // An empty entry names the dates folder itself: no file to read, and
+        // nothing to keep or look at for a list of a million empty lines.
+        if (file.empty() || file.back() == '/')
+            continue;
         if (keepsAll)
-            totalBytes += RegularFileSize(files.back());
+            totalBytes += RegularFileSize(file);
+        files.push_back(std::move(file));
     }
+    entries = {};
     // Every line kept: event lines run to some 30..60 bytes, and a guess on
     // the short side keeps the offsets from growing more than once or twice.
     // A code page file takes up to twice its bytes as UTF-8 (three for a few
-    // signs); memory reserved and not written to costs nothing.
-    if (keepsAll)
-        store.reserve(static_cast<std::size_t>(totalBytes / 24), static_cast<std::size_t>(totalBytes * 2));
+    // signs); memory reserved and not written to costs nothing. Files too
+    // large for such a reservation are loaded without it, as far as memory
+    // allows.
+    if (keepsAll) {
+        try {
+            store.reserve(static_cast<std::size_t>(totalBytes / 24), static_cast<std::size_t>(totalBytes * 2));
+        } catch (const std::bad_alloc&) {
+        }
+    }
 
     std::string buffer;
     std::string repaired;
     for (const std::string& file : files) {
-        // An empty entry names the dates folder itself: no file to read.
-        if (file.empty() || file.back() == '/')
-            continue;
         const std::size_t kept = store.size();
         Sniffed sniffed = Sniffed::AsciiSoFar;
         bool readAgain = false;

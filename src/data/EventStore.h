@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,8 +25,13 @@ public:
         const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
         return std::string_view(bytes_).substr(begin, ends_[i] - begin);
     }
+    // A line that does not fit into memory leaves the list as it was (and the
+    // allocation failure passes on): no bytes without their line, which the
+    // next line would take in. The room for its end is made first, so that
+    // only the bytes can fail once they are written.
     void push_back(std::string_view line)
     {
+        makeRoomForEnd();
         bytes_.append(line);
         ends_.push_back(bytes_.size());
     }
@@ -33,7 +39,14 @@ public:
     template <class Write>
     void push_back_with(Write&& write)
     {
-        write(bytes_);
+        makeRoomForEnd();
+        const std::size_t before = bytes_.size();
+        try {
+            write(bytes_);
+        } catch (...) {
+            bytes_.resize(before);
+            throw;
+        }
         ends_.push_back(bytes_.size());
     }
     // Drops the lines from `lines` on.
@@ -49,6 +62,11 @@ public:
         bytes_.clear();
         ends_.clear();
     }
+    void swap(LineList& other) noexcept
+    {
+        bytes_.swap(other.bytes_);
+        ends_.swap(other.ends_);
+    }
     void reserve(std::size_t lines, std::size_t bytes)
     {
         ends_.reserve(lines);
@@ -56,6 +74,12 @@ public:
     }
 
 private:
+    void makeRoomForEnd()
+    {
+        if (ends_.size() == ends_.capacity())
+            ends_.reserve(std::max<std::size_t>(64, 2 * ends_.capacity()));
+    }
+
     std::string bytes_;
     std::vector<std::size_t> ends_;
 };

@@ -51,6 +51,17 @@ void GridTable::SetRowCount(int count)
     }
 }
 
+void GridTable::ReleaseMemory()
+{
+    for (auto& column : columns_)
+        std::vector<std::string>().swap(column);
+    rowCount_ = 0;
+    reservedRows_ = 0;
+    std::vector<SortEntry>().swap(sortEntries_);
+    std::vector<std::size_t>().swap(order_);
+    std::vector<std::string>().swap(spare_);
+}
+
 void GridTable::SetFixedRows(int count)
 {
     fixedRows_ = std::max(count, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/CappedList.h"
 #include "data/Cp1251.h"
 #include "data/EventLine.h"
 #include "data/GridTable.h"
@@ -21,6 +22,7 @@ constexpr const char* kDaysAheadKey = "DaysAhead";
 // A notification is read at a glance: longer lists end in "… и ещё N".
 constexpr std::size_t kMostToday = 10;
 constexpr std::size_t kMostAhead = 8;
+constexpr std::size_t kMostNameDays = 20;
 
 bool IsBirthMarker(std::string_view marker)
 {
@@ -42,14 +44,6 @@ std::string EventText(const GridTable& grid, int row)
     if (!elapsed.empty() && elapsed != kNoYear)
         text += " (" + std::string(elapsed) + ")";
     return text;
-}
-
-void AddCapped(std::vector<std::string>& lines, const std::vector<std::string>& items, std::size_t most)
-{
-    const std::size_t shown = items.size() > most ? most - 1 : items.size();
-    lines.insert(lines.end(), items.begin(), items.begin() + static_cast<std::ptrdiff_t>(shown));
-    if (shown < items.size())
-        lines.push_back(std::string("… и ещё ") + std::to_string(items.size() - shown));
 }
 
 } // namespace
@@ -90,6 +84,7 @@ ReminderText ComposeReminder(const EventStore& lines, std::int32_t total, const 
     static const std::string kTomorrow = std::string("Завтра");
 
     std::vector<std::string> todays;
+    std::vector<std::string> todaysNames;
     std::string nameDays;
     std::vector<std::string> ahead;
     const GridColumns& columns = DayGridColumns();
@@ -112,21 +107,26 @@ ReminderText ComposeReminder(const EventStore& lines, std::int32_t total, const 
                              return;
                          for (const std::string& name : view.nameDays) {
                              const std::string_view trimmed = TrimControls(name);
-                             if (trimmed.empty())
-                                 continue;
-                             nameDays += nameDays.empty() ? kNameDays : ", ";
-                             nameDays += trimmed;
+                             if (!trimmed.empty())
+                                 todaysNames.emplace_back(trimmed);
                          }
                      });
+    if (!todaysNames.empty()) {
+        std::vector<std::string> shown;
+        AppendCapped(shown, todaysNames, kMostNameDays);
+        nameDays = kNameDays;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            nameDays += (i == 0 ? "" : ", ") + shown[i];
+    }
 
     ReminderText text;
     if (todays.empty() && nameDays.empty() && ahead.empty())
         return text;
     text.summary = UpcomingHeading(today, today);
-    AddCapped(text.lines, todays, kMostToday);
+    AppendCapped(text.lines, todays, kMostToday);
     if (!nameDays.empty())
         text.lines.push_back(nameDays);
-    AddCapped(text.lines, ahead, kMostAhead);
+    AppendCapped(text.lines, ahead, kMostAhead);
     return text;
 }
 

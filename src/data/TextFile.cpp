@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,14 +120,27 @@ FileResult ReadTextRuns(const std::string& path, std::string& buffer,
     if (FileResult opened = OpenForReading(path, fd, st); !opened)
         return opened;
     chunk = std::max<std::size_t>(chunk, 1);
+    // The bytes the file's size says are still to come.
+    auto left = static_cast<std::uintmax_t>(std::max<off_t>(st.st_size, 0));
     std::size_t held = 0; // bytes of an unfinished line at the front of the buffer
     bool end = false;
     while (!end) {
-        if (buffer.size() < held + chunk)
-            buffer.resize(held + chunk);
-        const ssize_t n = ReadSome(fd.get(), buffer.data() + held, chunk);
+        // A line longer than a chunk gets room for the rest of the file at
+        // once, and the rest is read in one go: a line of hundreds of
+        // megabytes is then neither moved at every doubling of the buffer
+        // nor read chunk by chunk. A file that grows meanwhile is read on.
+        const bool longLine = held >= chunk;
+        if (buffer.size() < held + chunk) {
+            std::size_t room = held + chunk;
+            if (longLine && left < std::numeric_limits<std::size_t>::max() - room)
+                room += static_cast<std::size_t>(left);
+            buffer.resize(room);
+        }
+        const std::size_t want = longLine ? buffer.size() - held : chunk;
+        const ssize_t n = ReadSome(fd.get(), buffer.data() + held, want);
         if (n < 0)
             return ReadFailure(path, errno);
+        left -= std::min<std::uintmax_t>(left, static_cast<std::uintmax_t>(n));
         std::size_t size = held + static_cast<std::size_t>(n);
         end = n == 0;
         if (const void* eof = std::memchr(buffer.data() + held, kEndOfData, static_cast<std::size_t>(n))) {

@@ -96,9 +96,10 @@ inline constexpr std::size_t kReadChunk = 256 * 1024;
 // call to call) and hands `onRun`, in order, runs of whole lines: every run
 // ends just after a line break, the last one at the end of the data (the end
 // of the file or its first Ctrl+Z). A line longer than a chunk is carried over
-// whole. The lines of the runs are those of the file's data by the rules
-// above. Fails when the file cannot be opened or read, a folder included;
-// runs already handed out stay handed out.
+// whole, and the rest of the file (as its size says) is then read at once.
+// The lines of the runs are those of the file's data by the rules above.
+// Fails when the file cannot be opened or read, a folder included; runs
+// already handed out stay handed out.
 FileResult ReadTextRuns(const std::string& path, std::string& buffer,
                         const std::function<void(std::string_view run)>& onRun, std::size_t chunk = kReadChunk);
 

@@ -114,6 +114,19 @@ std::size_t CountChars(std::string_view text)
     return count;
 }
 
+std::string_view FirstChars(std::string_view text, std::size_t n)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsContinuation(static_cast<unsigned char>(text[i])))
+            continue;
+        if (count == n)
+            return text.substr(0, i);
+        ++count;
+    }
+    return text;
+}
+
 bool HasAtLeastChars(std::string_view text, std::size_t n)
 {
     if (text.size() < n)

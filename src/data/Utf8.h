@@ -33,6 +33,10 @@ Check Validate(std::string_view bytes);
 std::size_t CountChars(std::string_view text);
 // Whether well-formed text holds at least `n` characters; counts no further.
 bool HasAtLeastChars(std::string_view text, std::size_t n);
+// The first `n` characters of the text (all of it when it is shorter): cut
+// before the lead byte of character n + 1, never inside a sequence. Reads
+// no further than that byte, however long the text.
+std::string_view FirstChars(std::string_view text, std::size_t n);
 
 // Appends the text with every letter folded (text::FoldCase): two texts are
 // equal regardless of letter case when their folded forms are equal.

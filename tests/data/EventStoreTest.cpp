@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -98,6 +99,21 @@ TEST(LineListTest, TruncateDropsTheLastLinesOnly)
     EXPECT_EQ(Lines(list), (std::vector<std::string>{"one", "", "again"}));
     list.truncate(0);
     EXPECT_TRUE(list.empty());
+}
+
+// A line that runs out of memory half way in must not leave its bytes
+// behind: the next line would begin with them.
+TEST(LineListTest, ALineThatDoesNotFitLeavesTheListAsItWas)
+{
+    LineList list;
+    list.push_back("first line");
+    EXPECT_THROW(list.push_back_with([](std::string& bytes) {
+        bytes.append("half a line");
+        throw std::bad_alloc();
+    }),
+                 std::bad_alloc);
+    list.push_back("second");
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"first line", "second"}));
 }
 
 TEST_F(EventStoreTest, NamesResolvedLikeOnACaseBlindFileSystem)

@@ -84,6 +84,19 @@ TEST(ComposeReminder, LongListsEndInHowManyMore)
     EXPECT_EQ(lines[9], "… и ещё 3");
 }
 
+TEST(ComposeReminder, ADayOfManyNamesNamesTheFirstAndHowManyMore)
+{
+    std::string line = "9/5 ";
+    for (int i = 1; i <= 1000; ++i)
+        line += (i == 1 ? "Имя" : ",Имя") + std::to_string(i);
+    LineList names;
+    names.push_back(line);
+    const std::vector<std::string> lines = Utf8Lines(ComposeReminder({}, 0, names, {}, kSunday, 0));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("Именинники: Имя1, Имя2, ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].substr(lines[0].rfind(", ") + 2), "… и ещё 981");
+}
+
 TEST(ReminderSettings, OwnSectionBesideTheOthers)
 {
     test::DataTempDir dir;

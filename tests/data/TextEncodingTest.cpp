@@ -100,6 +100,34 @@ TEST(TextEncoding, CharactersAreCountedNotBytes)
     EXPECT_FALSE(utf8::HasAtLeastChars("😀😀", 3));
 }
 
+// A text cut for display keeps whole characters: never half of a two-byte
+// Cyrillic letter or of a four-byte sign, which would show as a broken sign.
+TEST(TextEncoding, FirstCharsCutsBetweenCharacters)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t n;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"ASCII", "abcdef", 3, "abc"},
+        {"Cyrillic, two bytes a letter", "Иван Петров", 4, "Иван"},
+        {"signs beyond the BMP, four bytes each", "😀😀😀", 2, "😀😀"},
+        {"mixed widths", "a€😀bЖ", 4, "a€😀b"},
+        {"shorter than the limit", "Ёж", 5, "Ёж"},
+        {"exactly the limit", "Ёж", 2, "Ёж"},
+        {"nothing kept", "Ёж", 0, ""},
+        {"empty text", "", 3, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string_view cut = utf8::FirstChars(c.text, c.n);
+        EXPECT_EQ(cut, c.expected) << c.name;
+        EXPECT_TRUE(utf8::Validate(cut).valid) << c.name;
+        EXPECT_EQ(utf8::CountChars(cut), std::min(c.n, utf8::CountChars(c.text))) << c.name;
+    }
+}
+
 // The same events written by Windows and by a Linux editor give the very same
 // rows in all three views.
 TEST(TextEncoding, TheSameEventsInEveryEncodingGiveTheSameRows)
