@@ -9,6 +9,7 @@
 #include <QVariantMap>
 #include <chrono>
 #include <cstdio>
+#include <new>
 
 #include "data/AppPaths.h"
 #include "data/Autostart.h"
@@ -121,11 +122,9 @@ private:
     uint id_ = 0; // no notification bears 0
 };
 
-} // namespace
-
-int RunReminder(int argc, char** argv)
+// Reminds of the dates: by notification, or on standard output.
+int Remind(QCoreApplication& app)
 {
-    QCoreApplication app(argc, argv);
     const ReminderText text = Compose();
     if (text.empty())
         return 0;
@@ -178,6 +177,21 @@ int RunReminder(int argc, char** argv)
     if (watch.clicked)
         OpenMainWindow();
     return 0;
+}
+
+} // namespace
+
+int RunReminder(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // Data too large for the memory left reminds of nothing, as data that
+    // cannot be read; the login goes on. The window tells more when it starts.
+    try {
+        return Remind(app);
+    } catch (const std::bad_alloc&) {
+        std::fputs("PlevoCalendar --remind: недостаточно памяти, чтобы напомнить о датах\n", stderr);
+        return 0;
+    }
 }
 
 } // namespace plevo

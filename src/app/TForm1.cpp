@@ -6,6 +6,7 @@
 #include "controls/TPlevoStringGrid1.h"
 #include "controls/TvxCalendar.h"
 #include "controls/TvxCalendarQtLocale.h"
+#include "data/CappedList.h"
 #include "data/GridTable.h"
 #include "data/Views.h"
 #include "dialogs/TPropertyDlg.h"
@@ -13,6 +14,7 @@
 #include "platform/Help.h"
 #include "platform/Hints.h"
 #include "platform/MessageBoxes.h"
+#include "platform/OutOfMemory.h"
 #include "platform/QtText.h"
 
 #include <QCheckBox>
@@ -40,6 +42,11 @@ using platform::FromUtf8;
 
 constexpr int kClientWidth = 557;
 constexpr int kClientHeight = 413;
+
+// A day has a few dozen names at most; a name-day file that gives a day
+// thousands shows the first of them and how many more there are, instead of
+// laying out every one.
+constexpr std::size_t kMostNameDaysShown = 100;
 
 QFont PixelFont(int pixels, bool bold = false, bool italic = false)
 {
@@ -393,27 +400,55 @@ void TForm1::FormCreate()
     LoadEventStore();
     LoadNameDays();
 
-    Label2->setText(FromUtf8(SetUpYearView(SGChronolog->Table(), TotalEventCount(events_))));
-    SGChronolog->TableChanged();
-    Label3->setText(FromUtf8(SetUpKeywordSearch(SGArhivar->Table(), TotalEventCount(events_))));
-    SGArhivar->TableChanged();
+    resetYearView();
+    resetKeywordSearch();
 
     ShowDayEvents();
 }
 
+// Both lists are loaded aside and taken only whole: when memory runs out
+// during a load, the window keeps what it showed before (nothing at start-up)
+// and gives back what the load took before it tells so.
 void TForm1::LoadEventStore()
 {
-    if (const FileResult loaded = plevo::LoadEventStore(paths_, events_); !loaded)
-        platform::ShowFileError(this, loaded.error());
+    auto loaded = std::make_unique<EventStore>();
+    FileResult result;
+    const QString message = platform::OutOfMemoryText(
+        QStringLiteral("загрузить файлы событий"),
+        events_.empty() ? QString() : QStringLiteral("Остаются события, загруженные прежде."));
+    if (!platform::RunUnlessOutOfMemory(
+            this, message, [&] { result = plevo::LoadEventStore(paths_, *loaded); }, [&] { loaded.reset(); }))
+        return;
+    events_.swap(*loaded);
+    loaded.reset();
+    if (!result)
+        platform::ShowFileError(this, result.error());
 }
 
 void TForm1::LoadNameDays()
 {
-    if (const FileResult loaded = plevo::LoadNameDays(paths_, nameDays_); !loaded)
-        platform::ShowFileError(this, loaded.error());
+    auto loaded = std::make_unique<NameDayList>();
+    FileResult result;
+    const QString message = platform::OutOfMemoryText(
+        QStringLiteral("загрузить именины из ") + QString::fromStdString(paths_.NamesPath),
+        nameDays_.empty() ? QString() : QStringLiteral("Остаются именины, загруженные прежде."));
+    if (!platform::RunUnlessOutOfMemory(
+            this, message, [&] { result = plevo::LoadNameDays(paths_, *loaded); }, [&] { loaded.reset(); }))
+        return;
+    nameDays_.swap(*loaded);
+    loaded.reset();
+    if (!result)
+        platform::ShowFileError(this, result.error());
 }
 
 void TForm1::ShowDayEvents()
+{
+    platform::RunUnlessOutOfMemory(
+        this, platform::OutOfMemoryText(QStringLiteral("показать события дня")), [this] { fillDayView(); },
+        [this] { resetDayView(); });
+}
+
+void TForm1::fillDayView()
 {
     const DayViewText text =
         plevo::ShowDayEvents(SGCalendar->Table(), events_, nameDays_, settings_, vxCalendar1->CurrentDate());
@@ -421,8 +456,10 @@ void TForm1::ShowDayEvents()
     dayCount_ = text.count;
     DateText1->setText(FromUtf8(text.caption));
 
+    std::vector<std::string> shown;
+    AppendCapped(shown, text.nameDays, kMostNameDaysShown);
     QStringList names;
-    for (const std::string& name : text.nameDays)
+    for (const std::string& name : shown)
         names.append(FromUtf8(name));
     NameMemo->setPlainText(names.join(QLatin1Char('\n')));
     QTextCursor start = NameMemo->textCursor();
@@ -430,22 +467,61 @@ void TForm1::ShowDayEvents()
     NameMemo->setTextCursor(start);
 }
 
+// The views after a fill that ran out of memory: empty, as before their first
+// fill, with the memory the fill took given back.
+void TForm1::resetDayView()
+{
+    SGCalendar->Table().ReleaseMemory();
+    ResetGrid(SGCalendar->Table(), DayGridColumns());
+    SGCalendar->TableChanged();
+    dayCount_ = 0;
+    DateText1->setText(QStringLiteral("Дата:"));
+    NameMemo->clear();
+}
+
+void TForm1::resetYearView()
+{
+    SGChronolog->Table().ReleaseMemory();
+    Label2->setText(FromUtf8(SetUpYearView(SGChronolog->Table(), TotalEventCount(events_))));
+    SGChronolog->TableChanged();
+    yearCount_ = 0;
+}
+
+void TForm1::resetKeywordSearch()
+{
+    SGArhivar->Table().ReleaseMemory();
+    Label3->setText(FromUtf8(SetUpKeywordSearch(SGArhivar->Table(), TotalEventCount(events_))));
+    SGArhivar->TableChanged();
+    keywordCount_ = 0;
+}
+
 void TForm1::ButtonChronoClick()
 {
-    const ViewText text = SearchYear(SGChronolog->Table(), events_, settings_, EditYear->value());
-    SGChronolog->TableChanged();
-    yearCount_ = text.count;
-    Label2->setText(FromUtf8(text.caption));
+    platform::RunUnlessOutOfMemory(
+        this, platform::OutOfMemoryText(QStringLiteral("показать события года")),
+        [this] {
+            const ViewText text = SearchYear(SGChronolog->Table(), events_, settings_, EditYear->value());
+            SGChronolog->TableChanged();
+            yearCount_ = text.count;
+            Label2->setText(FromUtf8(text.caption));
+        },
+        [this] { resetYearView(); });
 }
 
 void TForm1::ButtonArchivClick()
 {
     // The validator lets in only text the code page holds.
     const std::string typed = EditKeyWord->text().toStdString();
-    const ViewText text = SearchKeyword(SGArhivar->Table(), events_, settings_, typed, CBoxCaseSens->isChecked());
-    SGArhivar->TableChanged();
-    keywordCount_ = text.count;
-    Label3->setText(FromUtf8(text.caption));
+    platform::RunUnlessOutOfMemory(
+        this, platform::OutOfMemoryText(QStringLiteral("показать найденные события")),
+        [&] {
+            const ViewText text =
+                SearchKeyword(SGArhivar->Table(), events_, settings_, typed, CBoxCaseSens->isChecked());
+            SGArhivar->TableChanged();
+            keywordCount_ = text.count;
+            Label3->setText(FromUtf8(text.caption));
+        },
+        [this] { resetKeywordSearch(); });
 }
 
 void TForm1::applyHintTime()

@@ -86,6 +86,10 @@ private:
     void FormClose();
     void LoadEventStore();
     void LoadNameDays();
+    void fillDayView();
+    void resetDayView();
+    void resetYearView();
+    void resetKeywordSearch();
     void repaintGrids();
     // The hint display time of the settings, for every hint of the program.
     void applyHintTime();

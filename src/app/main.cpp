@@ -7,20 +7,19 @@
 #include "platform/HelpViewer.h"
 #include "platform/Hints.h"
 #include "platform/MessageBoxes.h"
+#include "platform/OutOfMemory.h"
 #include "platform/QtText.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <new>
 #include <string_view>
 
-int main(int argc, char** argv)
-{
-    // Run at login by the autostart entry: a notification, no window.
-    if (argc == 2 && std::string_view(argv[1]) == "--remind")
-        return plevo::RunReminder(argc, argv);
+namespace {
 
-    QApplication app(argc, argv);
+int RunProgram(QApplication& app)
+{
     // No display name: the window system would append it to every caption
     // ("evd Редактор — Plevo Calendar"), and each window has its own.
     QApplication::setApplicationName(QStringLiteral("Plevo Calendar"));
@@ -57,5 +56,26 @@ int main(int argc, char** argv)
     QObject::connect(&Form1, &plevo::TForm1::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
     Form1.show();
-    return QApplication::exec();
+    // Memory that ran out inside the event loop ends the program; the settings
+    // of the run are saved first, as when the window closes.
+    return plevo::platform::ExecUnlessOutOfMemory([&Form1] { Form1.close(); });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Run at login by the autostart entry: a notification, no window.
+    if (argc == 2 && std::string_view(argv[1]) == "--remind")
+        return plevo::RunReminder(argc, argv);
+
+    QApplication app(argc, argv);
+    // The window's steps that build large data catch an allocation failure
+    // themselves; this is the last guard, for start-up and whatever else.
+    try {
+        return RunProgram(app);
+    } catch (const std::bad_alloc&) {
+        plevo::platform::ShowOutOfMemory(nullptr, plevo::platform::ProgramEndsText());
+        return plevo::platform::kExitOutOfMemory;
+    }
 }

@@ -3,6 +3,7 @@
 #include "controls/TPlevoStringGrid1.h"
 #include "data/EventLine.h"
 #include "data/Settings.h"
+#include "data/Utf8.h"
 #include "platform/QtColor.h"
 #include "platform/QtText.h"
 
@@ -45,7 +46,7 @@ void EventGridLook::DrawCell(QPainter& painter, int col, int row, QRect rect) co
     painter.setPen(RowColor(row));
     painter.setBackground(fill);
     painter.setBackgroundMode(Qt::OpaqueMode);
-    const QString text = platform::FromUtf8(grid_->Table().Cell(col, row));
+    const QString text = TPlevoStringGrid1::ShownText(grid_->Table().Cell(col, row));
     const QFontMetrics metrics = painter.fontMetrics();
     // A text wider than its cell starts left of it: the halving truncates toward zero.
     const int left = col == columns_.description
@@ -67,11 +68,22 @@ void EventGridLook::MouseMove(QPoint pos)
     if (col == -1 || row == -1)
         return;
     grid_->HideHint();
-    const GridTable& table = grid_->Table();
-    QString hint = platform::FromUtf8(table.Cell(columns_.description, row) + table.Cell(columns_.comment, row));
+    grid_->setToolTip(HintText(grid_->Table(), row));
+}
+
+QString EventGridLook::HintText(const GridTable& table, int row) const
+{
+    const std::string& description = table.Cell(columns_.description, row);
+    const std::string& comment = table.Cell(columns_.comment, row);
+    const std::string_view shownDescription = utf8::FirstChars(description, kMostHintChars);
+    const std::string_view shownComment =
+        utf8::FirstChars(comment, kMostHintChars - utf8::CountChars(shownDescription));
+    QString hint = platform::FromUtf8(shownDescription) + platform::FromUtf8(shownComment);
+    if (shownDescription.size() < description.size() || shownComment.size() < comment.size())
+        hint += QStringLiteral("…");
     // A comment begins with a line break; the hint window breaks lines at LF.
     hint.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    grid_->setToolTip(hint);
+    return hint;
 }
 
 void EventGridLook::SelectCell(int, int, bool& canSelect)

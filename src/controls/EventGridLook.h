@@ -3,10 +3,12 @@
 #include "data/GridTable.h"
 
 #include <QRect>
+#include <cstddef>
 #include <utility>
 
 class QPainter;
 class QColor;
+class QString;
 
 namespace plevo {
 
@@ -19,6 +21,11 @@ class TPlevoStringGrid1;
 // selected. One look per grid, parameterised by the grid's column roles.
 class EventGridLook {
 public:
+    // The most characters of a hint: a description and comment of any
+    // ordinary length whole, and no hint that takes seconds to lay out. A
+    // longer text ends in "…" there; the editor shows all of it.
+    static constexpr std::size_t kMostHintChars = 10000;
+
     // `settings` must outlive the look; null draws every row in black.
     EventGridLook(GridColumns columns, const DisplaySettings* settings);
 
@@ -33,6 +40,9 @@ public:
     std::pair<int, int> LastHintCell() const { return lastHintCell_; }
     // The text colour of a row by its marker cell.
     QColor RowColor(int row) const;
+    // The hint of a data row: its description and comment, at most
+    // kMostHintChars characters, line breaks as LF.
+    QString HintText(const GridTable& table, int row) const;
 
     const GridColumns& Columns() const { return columns_; }
 

@@ -1,5 +1,6 @@
 #include "controls/TPlevoStringGrid1.h"
 
+#include "data/Utf8.h"
 #include "platform/BusyCursor.h"
 #include "platform/Hints.h"
 #include "platform/QtColor.h"
@@ -70,6 +71,11 @@ TPlevoStringGrid1::TPlevoStringGrid1(QWidget* parent)
 }
 
 TPlevoStringGrid1::~TPlevoStringGrid1() = default;
+
+QString TPlevoStringGrid1::ShownText(std::string_view cell)
+{
+    return platform::FromUtf8(utf8::FirstChars(cell, kMostCellChars));
+}
 
 void TPlevoStringGrid1::InstallSortHooks()
 {
@@ -246,7 +252,7 @@ void TPlevoStringGrid1::PaintCell(QPainter& painter, int col, int row, const QRe
     const bool fixedCell = row < table_.FixedRows() || col < table_.FixedCols();
     painter.fillRect(rect, platform::ToQColor(fixedCell ? kFixedBgr : kBackgroundBgr));
     painter.setPen(Qt::black);
-    const QString text = platform::FromUtf8(table_.Cell(col, row));
+    const QString text = ShownText(table_.Cell(col, row));
     if (!text.isEmpty()) {
         painter.drawText(QPoint(rect.left() + kTextOffset, rect.top() + kTextOffset + painter.fontMetrics().ascent()),
                          text);

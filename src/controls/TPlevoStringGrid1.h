@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,13 @@ public:
     // The rows' background, which the settings dialog shows its colour samples on.
     static constexpr BgrColor kBackgroundBgr = 0xEEE0E0;
     static constexpr BgrColor kFixedBgr = 0xFFFBF0;
+    // The most characters of a cell that are drawn. A cell shows a few dozen;
+    // laying out a line of millions would freeze the window for seconds.
+    // The table keeps the whole text (the hint shows more of it).
+    static constexpr std::size_t kMostCellChars = 2000;
+
+    // A cell's text as it is drawn: its first kMostCellChars characters.
+    static QString ShownText(std::string_view cell);
 
     explicit TPlevoStringGrid1(QWidget* parent = nullptr);
     ~TPlevoStringGrid1() override;

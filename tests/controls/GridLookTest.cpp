@@ -12,11 +12,14 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -107,6 +110,52 @@ std::pair<int, int> InkSpan(const QImage& image, const QRect& area)
             }
     return {first, last};
 }
+
+// A paint device that keeps the texts drawn on it, as they reach the paint
+// engine: what the grid asks the font machinery to lay out.
+class TextRecorder : public QPaintDevice {
+public:
+    TextRecorder(QSize size) : size_(size), engine_(this) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    QStringList texts;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return size_.width();
+        case PdmHeight: return size_.height();
+        case PdmWidthMM: return size_.width() * 254 / 960;
+        case PdmHeightMM: return size_.height() * 254 / 960;
+        case PdmNumColors: return INT_MAX;
+        case PdmDepth: return 32;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(TextRecorder* owner) : QPaintEngine(AllFeatures), owner_(owner) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { owner_->texts << item.text(); }
+        Type type() const override { return User; }
+
+    private:
+        TextRecorder* owner_;
+    };
+    QSize size_;
+    mutable Engine engine_;
+};
 
 // A shown day grid with the event look, as the first tab has it.
 class GridLookTest : public ::testing::Test {
@@ -353,6 +402,43 @@ TEST_F(GridLookTest, AnEventTextThatLooksLikeMarkupIsShownAsText)
     EXPECT_TRUE(shownHints_[0].contains(QStringLiteral("&lt;b&gt;жирный&lt;/b&gt; &amp; &lt;img src=x&gt;")))
         << shownHints_[0].toStdString();
     EXPECT_FALSE(shownHints_[0].contains(QStringLiteral("<img")));
+}
+
+// A line of millions of characters is drawn as its first few thousand and
+// hinted at as its first ten thousand: laying out all of it took minutes. The
+// table keeps the whole text for the views and plevo-query.
+TEST_F(GridLookTest, AVeryLongTextIsDrawnAndHintedAsItsBeginning)
+{
+    const std::string letter = "Ж";
+    std::string longText;
+    for (int i = 0; i < 300000; ++i)
+        longText += letter;
+    const std::size_t nearlyFull = EventGridLook::kMostHintChars - 5;
+    std::string nearlyFullText;
+    for (std::size_t i = 0; i < nearlyFull; ++i)
+        nearlyFullText += letter;
+    Fill({{"1 янв", "", longText, "%", "\r\nКомментарий"}, {"2 янв", "", nearlyFullText, "%", "\r\nКомментарий"}});
+    ASSERT_EQ(grid_.Table().Cell(2, 1), longText);
+
+    TextRecorder recorder(grid_.size());
+    grid_.render(&recorder);
+    qsizetype longest = 0;
+    for (const QString& text : recorder.texts)
+        longest = std::max(longest, text.size());
+    EXPECT_EQ(longest, static_cast<qsizetype>(TPlevoStringGrid1::kMostCellChars));
+    EXPECT_TRUE(recorder.texts.contains(QString(TPlevoStringGrid1::kMostCellChars, QChar(u'Ж'))));
+
+    // Long texts compared, their lengths shown.
+    const auto expectHint = [this](const QString& expected) {
+        EXPECT_EQ(grid_.toolTip().size(), expected.size());
+        EXPECT_TRUE(grid_.toolTip() == expected) << grid_.toolTip().right(20).toStdString();
+    };
+    MoveTo(Centre(0, 0));
+    MoveTo(Centre(2, 1));
+    expectHint(QString(EventGridLook::kMostHintChars, QChar(u'Ж')) + QStringLiteral("…"));
+    // The comment fills the rest, its line break counted.
+    MoveTo(Centre(2, 2));
+    expectHint(QString(nearlyFull, QChar(u'Ж')) + QStringLiteral("\nКом…"));
 }
 
 TEST_F(GridLookTest, TheWidestDateLabelsAndElapsedTextsFitTheirColumnsUncut)
