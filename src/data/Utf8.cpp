@@ -1,6 +1,7 @@
 #include "data/Utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -11,6 +12,43 @@ namespace plevo::utf8 {
 namespace {
 
 constexpr bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// The folds of the characters of two bytes (U+0080..U+07FF: Latin, Greek,
+// Cyrillic, Armenian, ...), looked up instead of worked out: most text a
+// search folds is of these. 0 marks a fold beyond the table's type.
+const std::array<char16_t, 0x800>& TwoByteFolds()
+{
+    static const auto folds = [] {
+        std::array<char16_t, 0x800> table{};
+        for (char32_t c = 0; c < table.size(); ++c) {
+            const char32_t folded = text::FoldCase(c);
+            table[c] = folded <= 0xFFFF ? static_cast<char16_t>(folded) : u'\0';
+        }
+        return table;
+    }();
+    return folds;
+}
+
+// Writes the UTF-8 form of `c` at `p` and returns the end of it.
+char* Encode(char* p, char32_t c)
+{
+    if (c < 0x80) {
+        *p++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *p++ = static_cast<char>(0xC0 | (c >> 6));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *p++ = static_cast<char>(0xE0 | (c >> 12));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *p++ = static_cast<char>(0xF0 | (c >> 18));
+        *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return p;
+}
 
 } // namespace
 
@@ -131,16 +169,60 @@ bool HasAtLeastChars(std::string_view text, std::size_t n)
 
 void AppendFolded(std::string& out, std::string_view text)
 {
+    const auto& folds = TwoByteFolds();
+    const std::size_t size = text.size();
+    const std::size_t start = out.size();
+    // A fold is never more than twice as long as its character (two bytes
+    // may become three), so the room is made once and written directly.
+    out.resize(start + 2 * size);
+    char* const first = out.data() + start;
+    char* p = first;
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t i = 0;
-    while (i < text.size()) {
-        const auto b = static_cast<unsigned char>(text[i]);
+    while (i < size) {
+        const unsigned char b = in[i];
         if (b < 0x80) {
-            out.push_back(static_cast<char>(b >= 'A' && b <= 'Z' ? b + 0x20 : b));
+            *p++ = static_cast<char>(b >= 'A' && b <= 'Z' ? b + 0x20 : b);
             ++i;
             continue;
         }
-        Append(out, text::FoldCase(Next(text, i)));
+        if (b >= 0xC0 && b < 0xE0 && i + 1 < size) {
+            const char16_t folded = folds[((b & 0x1Fu) << 6) | (in[i + 1] & 0x3Fu)];
+            if (folded != 0) {
+                p = Encode(p, folded);
+                i += 2;
+                continue;
+            }
+        }
+        p = Encode(p, text::FoldCase(Next(text, i)));
     }
+    out.resize(start + static_cast<std::size_t>(p - first));
+}
+
+BytesFinder::BytesFinder(std::string_view needle) : needle_(needle)
+{
+    shift_.fill(needle_.size());
+    for (std::size_t k = 0; k + 1 < needle_.size(); ++k)
+        shift_[static_cast<unsigned char>(needle_[k])] = needle_.size() - 1 - k;
+}
+
+bool BytesFinder::In(std::string_view hay) const
+{
+    const std::size_t n = needle_.size();
+    if (n == 0)
+        return true;
+    if (hay.size() < n)
+        return false;
+    const auto last = static_cast<unsigned char>(needle_[n - 1]);
+    const std::size_t end = hay.size() - n;
+    std::size_t i = 0;
+    while (i <= end) {
+        const auto c = static_cast<unsigned char>(hay[i + n - 1]);
+        if (c == last && std::memcmp(hay.data() + i, needle_.data(), n - 1) == 0)
+            return true;
+        i += shift_[c];
+    }
+    return false;
 }
 
 std::string Folded(std::string_view text)

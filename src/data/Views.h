@@ -9,6 +9,7 @@
 #include "data/CivilDate.h"
 #include "data/EventStore.h"
 #include "data/TextEncoding.h"
+#include "data/Utf8.h"
 
 namespace plevo {
 
@@ -134,8 +135,11 @@ struct SearchKey {
     std::string text;                  // UTF-8
     std::optional<std::string> cp1251; // lower-cased by the code page unless case counts
     bool caseSensitive = true;
+    utf8::BytesFinder finder{text};    // of `text`
     // Fewer than three characters search nothing.
     bool Searches() const;
+    // Whether UTF-8 text holds the key; `scratch` takes the folded text.
+    bool FoundIn(std::string_view utf8Text, std::string& scratch) const;
 };
 SearchKey SearchKeyOf(std::string_view typedText, bool caseSensitive);
 // A line's bytes as its file holds them, in `encoding`.

@@ -89,6 +89,55 @@ TEST(TextEncoding, FoldingAgreesWithTheCodePageLowerCase)
     }
 }
 
+// The quick path for two-byte characters folds as the character rule does,
+// for every character up to U+FFFF and across the edges of the quick path
+// (ASCII, two bytes, three bytes).
+TEST(TextEncoding, FoldingATextFoldsEachCharacter)
+{
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        std::string one;
+        utf8::Append(one, c);
+        std::string expected;
+        utf8::Append(expected, text::FoldCase(c));
+        std::string text = "x" + one + "Y";
+        ASSERT_EQ(utf8::Folded(text), "x" + expected + "y") << std::hex << static_cast<unsigned>(c);
+    }
+    std::string appended = "ПРЕЖДЕ ";
+    utf8::AppendFolded(appended, "ΩΜΈΓΑ Әлия ✓ K"); // the Kelvin sign folds to ASCII k
+    EXPECT_EQ(appended, "ПРЕЖДЕ ωμέγα әлия ✓ k");
+}
+
+TEST(TextEncoding, BytesFinderFindsEveryPlaceAndNoOther)
+{
+    struct Case {
+        const char* name;
+        std::string needle;
+        std::string hay;
+        bool found;
+    };
+    const Case cases[] = {
+        {"at the start", "Мос", "Москва", true},
+        {"at the end", "сква", "Москва", true},
+        {"the whole text", "Москва", "Москва", true},
+        {"longer than the text", "Москва!", "Москва", false},
+        {"a last byte that recurs in the needle", "aab", "aaaab", true},
+        {"a repeated prefix, then a miss", "abab", "abacabad", false},
+        {"a shared lead byte only", "дом", "ром дым", false},
+        {"one byte", "x", "abcx", true},
+        {"one byte, absent", "x", "abc", false},
+        {"an empty needle finds in anything", "", "", true},
+        {"bytes above 0x7F", "\xFF\x80", "\x80\xFF\x80", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const utf8::BytesFinder finder(c.needle);
+        EXPECT_EQ(finder.In(c.hay), c.found);
+        EXPECT_EQ(finder.In(c.hay), c.hay.find(c.needle) != std::string::npos) << "as std::string::find";
+    }
+}
+
 TEST(TextEncoding, CharactersAreCountedNotBytes)
 {
     EXPECT_EQ(utf8::CountChars("6/6 !Ёл"), 7u);
