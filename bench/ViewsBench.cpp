@@ -1,9 +1,11 @@
-// Loading and the three views on generated stores of 10 000 to 1 000 000 lines.
+// Loading and the three views on generated stores of 10 000 to 1 000 000 lines,
+// the same events once written in code page 1251 and once in UTF-8.
 //   plevo_bench --benchmark_filter=... ; complexity rows give the slope per line.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -35,7 +37,7 @@ public:
                                  "война", "мир", "корабль", "поэт", "художник", "учёный", "собор", "икона",
                                  "город", "основан", "первый", "полёт", "договор", "победа", "императора",
                                  "святой", "год", "народ", "театр", "музей", "книга", "Санкт-Петербург"})
-            words_.push_back(cp1251::Lit(word));
+            words_.push_back(word);
     }
 
     std::string Line()
@@ -54,7 +56,7 @@ public:
             line = std::to_string(day) + "/0";
         } else { // a weekday rule, some with a year
             static const char* const weekdays[] = {"вс", "пн", "вт", "ср", "чт", "пт", "сб"};
-            line = std::to_string(1 + Pick(5)) + cp1251::Lit(weekdays[Pick(7)]) + "/" + std::to_string(month);
+            line = std::to_string(1 + Pick(5)) + weekdays[Pick(7)] + "/" + std::to_string(month);
             if (Pick(3) == 0) {
                 line += '/';
                 line += std::to_string(1900 + Pick(120));
@@ -84,7 +86,8 @@ private:
     std::vector<std::string> words_;
 };
 
-const EventStore& Store(std::size_t lines)
+// The generated lines, UTF-8 as the data core holds them.
+const EventStore& Generated(std::size_t lines)
 {
     static std::map<std::size_t, std::unique_ptr<EventStore>> stores;
     auto& store = stores[lines];
@@ -97,13 +100,19 @@ const EventStore& Store(std::size_t lines)
     return *store;
 }
 
+// How the event files of a benchmark are written: the second argument of its
+// runs. The views run on the store loaded from those files.
+enum class Encoding { Cp1251 = 0, Utf8 = 1 };
+
+const char* NameOf(Encoding encoding) { return encoding == Encoding::Utf8 ? "utf-8" : "cp1251"; }
+
 const NameDayList& Names()
 {
     static const NameDayList names = [] {
         NameDayList list;
         for (int month = 1; month <= 12; ++month)
             for (int day = 1; day <= 31; ++day)
-                list.push_back(std::to_string(day) + "/" + std::to_string(month) + cp1251::Lit(" Иван,Мария,Пётр"));
+                list.push_back(std::to_string(day) + "/" + std::to_string(month) + " Иван,Мария,Пётр");
         return list;
     }();
     return names;
@@ -121,24 +130,26 @@ long ResidentBytes()
     return resident * ::sysconf(_SC_PAGESIZE);
 }
 
-// The generated lines written as ten event files beside a file list.
+// The generated lines written as ten event files beside a file list, in
+// code page 1251 with CR LF or in UTF-8 with LF (as a Linux editor writes).
 struct DataFolder {
     std::filesystem::path dir;
     std::uintmax_t bytes = 0;
 
-    explicit DataFolder(std::size_t lines)
+    DataFolder(std::size_t lines, Encoding encoding)
     {
         dir = std::filesystem::temp_directory_path() / ("plevo-bench-" + std::to_string(::getpid()) + "-" +
-                                                        std::to_string(lines));
+                                                        std::to_string(lines) + "-" + NameOf(encoding));
         std::filesystem::create_directories(dir / "dates");
         std::ofstream list(dir / "evdfile.ini", std::ios::binary);
-        const EventStore& store = Store(lines);
+        const EventStore& store = Generated(lines);
+        const char* lineEnd = encoding == Encoding::Utf8 ? "\n" : "\r\n";
         for (int file = 0; file < 10; ++file) {
             const std::string name = "part" + std::to_string(file) + ".evd";
             list << name << "\r\n";
             std::ofstream out(dir / "dates" / name, std::ios::binary);
             for (std::size_t i = static_cast<std::size_t>(file); i < store.size(); i += 10)
-                out << store[i] << "\r\n";
+                out << (encoding == Encoding::Utf8 ? store[i] : cp1251::FromUtf8(store[i]).value()) << lineEnd;
         }
         list.close();
         for (const auto& entry : std::filesystem::directory_iterator(dir / "dates"))
@@ -151,10 +162,28 @@ struct DataFolder {
     }
 };
 
+// The store loaded from the files of one encoding, loaded once.
+const EventStore& Store(const benchmark::State& state)
+{
+    const auto lines = static_cast<std::size_t>(state.range(0));
+    const auto encoding = static_cast<Encoding>(state.range(1));
+    static std::map<std::pair<std::size_t, Encoding>, std::unique_ptr<EventStore>> stores;
+    auto& store = stores[{lines, encoding}];
+    if (!store) {
+        const DataFolder folder(lines, encoding);
+        store = std::make_unique<EventStore>();
+        if (!LoadEventStore(AppPaths::FromAppDir(folder.dir.string()), *store) || store->size() != lines) {
+            std::fprintf(stderr, "the generated %s data could not be loaded\n", NameOf(encoding));
+            std::abort();
+        }
+    }
+    return *store;
+}
+
 void BM_Load(benchmark::State& state)
 {
     const auto lines = static_cast<std::size_t>(state.range(0));
-    const DataFolder folder(lines);
+    const DataFolder folder(lines, static_cast<Encoding>(state.range(1)));
     const AppPaths paths = AppPaths::FromAppDir(folder.dir.string());
     double residentRatio = 0;
     for (auto _ : state) {
@@ -167,12 +196,11 @@ void BM_Load(benchmark::State& state)
     }
     state.counters["file_MB"] = static_cast<double>(folder.bytes) / 1e6;
     state.counters["resident_per_file_byte"] = residentRatio;
-    state.SetComplexityN(state.range(0));
 }
 
 void BM_DayView(benchmark::State& state)
 {
-    const EventStore& store = Store(static_cast<std::size_t>(state.range(0)));
+    const EventStore& store = Store(state);
     const DisplaySettings settings;
     GridTable grid;
     int day = 0;
@@ -184,32 +212,29 @@ void BM_DayView(benchmark::State& state)
         rows += text.count;
     }
     state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
-    state.SetComplexityN(state.range(0));
 }
 
 void BM_YearView(benchmark::State& state)
 {
-    const EventStore& store = Store(static_cast<std::size_t>(state.range(0)));
+    const EventStore& store = Store(state);
     const DisplaySettings settings;
     GridTable grid;
     std::int64_t rows = 0;
     for (auto _ : state)
         rows += SearchYear(grid, store, settings, 1961).count;
     state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
-    state.SetComplexityN(state.range(0));
 }
 
 void KeywordSearch(benchmark::State& state, const char* utf8Text, bool caseSensitive)
 {
-    const EventStore& store = Store(static_cast<std::size_t>(state.range(0)));
+    const EventStore& store = Store(state);
     const DisplaySettings settings;
-    const std::string text = cp1251::Lit(utf8Text);
+    const std::string text = utf8Text;
     GridTable grid;
     std::int64_t rows = 0;
     for (auto _ : state)
         rows += SearchKeyword(grid, store, settings, text, caseSensitive).count;
     state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
-    state.SetComplexityN(state.range(0));
 }
 
 // A two-word phrase, in about one line of 200: a search as people type it.
@@ -221,7 +246,11 @@ void BM_KeywordSearchBroad(benchmark::State& state) { KeywordSearch(state, "Мо
 // Nothing found: the scan alone.
 void BM_KeywordSearchRare(benchmark::State& state) { KeywordSearch(state, "Владивосток", false); }
 
-#define PLEVO_SIZES RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
+// Lines 10 000 to 1 000 000, files in code page 1251 (0) and in UTF-8 (1).
+#define PLEVO_SIZES \
+    ArgsProduct({benchmark::CreateRange(10000, 1000000, 10), {0, 1}}) \
+        ->ArgNames({"lines", "utf8"})                                  \
+        ->Unit(benchmark::kMillisecond)
 
 BENCHMARK(BM_Load)->PLEVO_SIZES->Iterations(5);
 BENCHMARK(BM_DayView)->PLEVO_SIZES;

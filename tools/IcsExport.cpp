@@ -11,7 +11,6 @@
 #include "data/CalendarExport.h"
 #include "data/EventStore.h"
 #include "data/Settings.h"
-#include "data/TextFile.h"
 
 namespace plevo {
 
@@ -23,11 +22,8 @@ std::time_t NewestChange(const AppPaths& paths, bool nameDays)
     std::vector<std::string> files{paths.FileListPath, paths.SettingsPath};
     if (nameDays)
         files.push_back(paths.NamesPath);
-    if (std::vector<std::string> entries; LoadStrings(paths.FileListPath, entries)) {
-        DatesEntryResolver resolver(paths);
-        for (const std::string& entry : entries)
-            files.push_back(resolver.Resolve(entry));
-    }
+    if (std::vector<std::string> listed; ListedEventFiles(paths, listed))
+        files.insert(files.end(), listed.begin(), listed.end());
     std::time_t newest = 0;
     for (const std::string& file : files) {
         struct stat st {};

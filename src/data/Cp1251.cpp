@@ -176,6 +176,14 @@ std::optional<std::string> FromUtf8(std::string_view utf8, std::size_t* badIndex
     return out;
 }
 
+std::optional<char> FromChar(char32_t c)
+{
+    const int b = TheEncoder().Find(c);
+    if (b < 0)
+        return std::nullopt;
+    return static_cast<char>(b);
+}
+
 std::string Lit(std::string_view utf8)
 {
     // A constant that the code page cannot hold is a mistake in the source;

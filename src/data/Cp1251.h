@@ -19,6 +19,8 @@ void AppendUtf8(std::string& out, std::string_view bytes);
 // code page (or the UTF-8 is malformed); `badIndex` then receives the index,
 // in characters from the start, of the first such character.
 std::optional<std::string> FromUtf8(std::string_view utf8, std::size_t* badIndex = nullptr);
+// The byte of one character; nothing when the code page has none for it.
+std::optional<char> FromChar(char32_t c);
 
 // A constant written readably in the source as UTF-8; every character must
 // exist in the code page (a programming error otherwise, caught by tests).

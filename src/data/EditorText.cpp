@@ -1,6 +1,5 @@
 #include "data/EditorText.h"
 
-#include "data/Cp1251.h"
 #include "data/TextFile.h"
 
 namespace plevo::text {
@@ -32,37 +31,53 @@ std::pair<char32_t, std::size_t> CharacterAt(std::string_view utf8, std::size_t 
 
 } // namespace
 
-std::string DecodeForEditor(std::string_view bytes, FileEncoding encoding)
+EditorFile DecodeForEditor(std::string_view bytes)
 {
-    std::string text;
-    switch (encoding) {
-    case FileEncoding::Cp1251:
-        text = cp1251::ToUtf8(bytes);
-        break;
-    }
+    DecodedText decoded = DecodeFileText(bytes);
+    EditorFile file;
+    file.format.encoding = decoded.encoding;
+    const bool hasLf = bytes.find('\n') != std::string_view::npos;
+    const bool hasCr = bytes.find('\r') != std::string_view::npos;
+    file.format.lineBreak = hasLf && !hasCr ? LineBreak::Lf : LineBreak::CrLf;
     // CR and LF are single bytes in UTF-8 too, so the file's line rule applies
     // to the decoded text unchanged.
-    return WithLfBreaks(text);
+    file.text = WithLfBreaks(decoded.text);
+    return file;
 }
 
-std::optional<std::string> EncodeForFile(std::string_view utf8, FileEncoding encoding, Unencodable* bad)
+std::optional<std::string> EncodeForFile(std::string_view utf8, const FileFormat& format, Unencodable* bad)
 {
-    std::optional<std::string> bytes;
-    switch (encoding) {
-    case FileEncoding::Cp1251: {
-        std::size_t badIndex = 0;
-        bytes = cp1251::FromUtf8(utf8, &badIndex);
-        if (!bytes) {
-            if (bad) {
-                const auto [character, breaks] = CharacterAt(utf8, badIndex);
-                *bad = {breaks + 1, character};
-            }
-            return std::nullopt;
+    std::size_t badIndex = 0;
+    std::optional<std::string> bytes = EncodeText(utf8, format.encoding.encoding, &badIndex);
+    if (!bytes) {
+        if (bad) {
+            const auto [character, breaks] = CharacterAt(utf8, badIndex);
+            *bad = {breaks + 1, character};
         }
+        return std::nullopt;
+    }
+    std::string out;
+    if (format.encoding.bom)
+        out = kUtf8Bom;
+    out += format.lineBreak == LineBreak::CrLf ? WithCrLfBreaks(*bytes) : *bytes;
+    return out;
+}
+
+FileFormat AsUtf8(FileFormat format)
+{
+    format.encoding = {TextEncoding::Utf8, false};
+    return format;
+}
+
+std::string_view EncodingName(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return "UTF-8";
+    case TextEncoding::Cp1251:
         break;
     }
-    }
-    return WithCrLfBreaks(*bytes);
+    return "Windows-1251";
 }
 
 } // namespace plevo::text

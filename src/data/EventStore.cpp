@@ -1,5 +1,6 @@
 #include "data/EventStore.h"
 
+#include <algorithm>
 #include <dirent.h>
 #include <filesystem>
 #include <new>
@@ -30,46 +31,75 @@ std::uintmax_t RegularFileSize(const std::string& path)
 
 } // namespace
 
+std::string ResolveDatesEntry(const AppPaths& paths, const FileListEntry& entry)
+{
+    return DatesEntryResolver(paths).Resolve(entry);
+}
+
 std::string ResolveDatesEntry(const AppPaths& paths, std::string_view entry)
 {
     return DatesEntryResolver(paths).Resolve(entry);
 }
 
-std::string DatesEntryResolver::Resolve(std::string_view entry)
+std::string DatesEntryResolver::Resolve(const FileListEntry& entry)
 {
-    std::string name(entry);
-    for (char& c : name) {
-        if (c == '\\')
-            c = '/';
-    }
-    std::string exact = paths_.DatesDir + name;
-    if (name.empty() || Exists(exact))
+    const auto slashed = [](std::string name) {
+        std::replace(name.begin(), name.end(), '\\', '/');
+        return name;
+    };
+    const FileListEntry name{slashed(entry.text), slashed(entry.bytes)};
+    std::string exact = paths_.DatesDir + name.text;
+    if (name.text.empty() || Exists(exact))
         return exact;
+    // A line in another encoding than the rest of its list (earlier versions
+    // wrote UTF-8 names into code page lists) names its file by its bytes.
+    if (name.bytes != name.text) {
+        if (std::string own = paths_.DatesDir + name.bytes; Exists(own))
+            return own;
+    }
 
     // Names in the file list were written for a file system that ignores
-    // letter case: the one file whose name differs only in case is meant.
-    const std::size_t slash = name.rfind('/');
-    const std::string folder = paths_.DatesDir + (slash == std::string::npos ? std::string() : name.substr(0, slash + 1));
-    const std::string wanted = cp1251::ToLower(slash == std::string::npos ? name : name.substr(slash + 1));
-    if (wanted.empty())
+    // letter case, and a file copied over from Windows may keep its code page
+    // name: the one file of the folder that the entry names is meant.
+    const std::size_t slash = name.text.rfind('/');
+    const std::size_t bytesSlash = name.bytes.rfind('/');
+    const auto tail = [](const std::string& s, std::size_t at) { return at == std::string::npos ? s : s.substr(at + 1); };
+    const FileListEntry wanted{tail(name.text, slash), tail(name.bytes, bytesSlash)};
+    if (wanted.text.empty())
         return exact;
+    const std::string folder = paths_.DatesDir + (slash == std::string::npos ? std::string() : name.text.substr(0, slash + 1));
 
-    auto [listing, fresh] = folders_.try_emplace(folder);
-    if (fresh) {
+    auto listing = folders_.find(folder);
+    if (listing == folders_.end()) {
+        std::vector<std::string> names;
         if (DIR* dir = ::opendir(folder.c_str())) {
-            while (const dirent* e = ::readdir(dir)) {
-                CaseBlindName& entryName = listing->second[cp1251::ToLower(e->d_name)];
-                entryName.name = e->d_name;
-                ++entryName.count;
-            }
+            while (const dirent* e = ::readdir(dir))
+                names.emplace_back(e->d_name);
             ::closedir(dir);
         }
+        listing = folders_.emplace(folder, FolderNames(std::move(names))).first;
     }
-    const auto found = listing->second.find(wanted);
+    const FolderNames::Found found = listing->second.Find(wanted);
     // Two files that differ only in case leave the entry ambiguous: none is taken.
-    if (found == listing->second.end() || found->second.count != 1)
+    if (found.match == NameMatch::None || found.alike != 1)
         return exact;
-    return folder + found->second.name;
+    return folder + listing->second.Name(found.index);
+}
+
+FileResult ListedEventFiles(const AppPaths& paths, std::vector<std::string>& files)
+{
+    files.clear();
+    std::string bytes;
+    if (FileResult read = ReadFileBytes(paths.FileListPath, bytes); !read)
+        return read;
+    DatesEntryResolver resolver(paths);
+    ForEachFileListEntry(bytes, [&](const FileListEntry& entry) {
+        // An empty entry names the dates folder itself: no file, and nothing
+        // to keep or look at for a list of a million empty lines.
+        if (std::string file = resolver.Resolve(entry); !file.empty() && file.back() != '/')
+            files.push_back(std::move(file));
+    });
+    return {};
 }
 
 bool IsEventLine(std::string_view line, TextEncoding encoding)
@@ -106,25 +136,15 @@ FileResult LoadEventFiles(const AppPaths& paths, EventStore& store, std::int32_t
 {
     store.clear();
     total = 0;
-    std::vector<std::string> entries;
-    if (FileResult listed = LoadStrings(paths.FileListPath, entries); !listed)
+    std::vector<std::string> files;
+    if (FileResult listed = ListedEventFiles(paths, files); !listed)
         return listed;
 
-    std::vector<std::string> files;
-    files.reserve(entries.size());
-    DatesEntryResolver resolver(paths);
     std::uintmax_t totalBytes = 0;
-    for (const std::string& entry : entries) {
-        std::string file = resolver.Resolve(entry);
-        // An empty entry names the dates folder itself: no file to read, and
-        // nothing to keep or look at for a list of a million empty lines.
-        if (file.empty() || file.back() == '/')
-            continue;
-        if (keepsAll)
+    if (keepsAll) {
+        for (const std::string& file : files)
             totalBytes += RegularFileSize(file);
-        files.push_back(std::move(file));
     }
-    entries = {};
     // Every line kept: event lines run to some 30..60 bytes, and a guess on
     // the short side keeps the offsets from growing more than once or twice.
     // A code page file takes up to twice its bytes as UTF-8 (three for a few

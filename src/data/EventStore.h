@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/AppPaths.h"
+#include "data/FileList.h"
 #include "data/FileResult.h"
 #include "data/TextEncoding.h"
 #include "data/TextFile.h"
@@ -139,8 +140,12 @@ FileResult LoadEventStore(const AppPaths& paths, EventStore& store);
 FileResult LoadNameDays(const AppPaths& paths, NameDayList& list);
 
 // The file a file-list entry names inside the dates folder: "\" read as "/",
-// and where the exact name is missing, the one file whose name matches it
-// without regard to letter case.
+// the entry's text (UTF-8, as this system keeps file names) or else its own
+// bytes, and where neither is there, the one file of that folder whose name
+// the entry names by FolderNames' rule (the same text in other bytes, or
+// regardless of letter case). Several such files leave the entry naming none.
+std::string ResolveDatesEntry(const AppPaths& paths, const FileListEntry& entry);
+// An entry given as UTF-8 text.
 std::string ResolveDatesEntry(const AppPaths& paths, std::string_view entry);
 
 // ResolveDatesEntry for all the entries of one file list: each folder is
@@ -149,18 +154,20 @@ std::string ResolveDatesEntry(const AppPaths& paths, std::string_view entry);
 class DatesEntryResolver {
 public:
     explicit DatesEntryResolver(const AppPaths& paths) : paths_(paths) {}
-    std::string Resolve(std::string_view entry);
+    std::string Resolve(const FileListEntry& entry);
+    std::string Resolve(std::string_view entry) { return Resolve(FileListEntry{std::string(entry), std::string(entry)}); }
     // How many folders were listed so far.
     std::size_t FolderListings() const { return folders_.size(); }
 
 private:
-    struct CaseBlindName {
-        std::string name; // as the folder spells it
-        int count = 0;    // names that differ only in case
-    };
     const AppPaths& paths_;
-    // By folder path, then by lower-cased name.
-    std::unordered_map<std::string, std::unordered_map<std::string, CaseBlindName>> folders_;
+    std::unordered_map<std::string, FolderNames> folders_; // by folder path
 };
+
+// The files the file list names, in its order, each by ResolveDatesEntry:
+// the list read in its own encoding (TextEncoding.h). An empty line names the
+// dates folder, no file, and is left out. Fails when the file list cannot be
+// read; `files` is then empty.
+FileResult ListedEventFiles(const AppPaths& paths, std::vector<std::string>& files);
 
 } // namespace plevo

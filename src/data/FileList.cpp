@@ -2,26 +2,43 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 #include "data/Cp1251.h"
+#include "data/Letters.h"
 #include "data/TextFile.h"
+#include "data/Utf8.h"
 
 namespace plevo {
 namespace {
 
-int CompareIgnoringCase(std::string_view a, std::string_view b)
+// A name's place in the alphabetical order, one weight per character: a
+// character of code page 1251 weighs its lower-case byte there, so that names
+// the code page can hold keep the order they always had (ё before а, № among
+// the signs); any other character comes after all of them by its folded code point.
+std::u32string OrderKey(std::string_view name)
 {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto la = static_cast<unsigned char>(cp1251::ToLower(a[i]));
-        const auto lb = static_cast<unsigned char>(cp1251::ToLower(b[i]));
-        if (la != lb)
-            return la < lb ? -1 : 1;
+    constexpr char32_t kBeyondCodePage = 0x100;
+    const std::string text = FileNameText(name);
+    std::u32string key;
+    key.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = utf8::Next(text, i);
+        if (const std::optional<char> byte = cp1251::FromChar(c))
+            key.push_back(static_cast<unsigned char>(cp1251::ToLower(*byte)));
+        else
+            key.push_back(kBeyondCodePage + text::FoldCase(c));
     }
-    if (a.size() != b.size())
-        return a.size() < b.size() ? -1 : 1;
-    return 0;
+    return key;
+}
+
+bool OrderedBefore(const std::u32string& keyA, std::string_view a, const std::u32string& keyB, std::string_view b)
+{
+    if (keyA != keyB)
+        return keyA < keyB;
+    return a < b;
 }
 
 bool MatchesEvdPattern(std::string_view name)
@@ -31,76 +48,161 @@ bool MatchesEvdPattern(std::string_view name)
         && EqualIgnoringCase(name.substr(name.size() - kExtension.size()), kExtension);
 }
 
+// The names in the encoding given; nothing when code page 1251 cannot hold one.
+std::optional<std::vector<std::string>> Encoded(const std::vector<std::string>& texts, TextEncoding encoding)
+{
+    std::vector<std::string> lines;
+    lines.reserve(texts.size());
+    for (const std::string& text : texts) {
+        std::optional<std::string> bytes = EncodeText(text, encoding);
+        if (!bytes)
+            return std::nullopt;
+        lines.push_back(std::move(*bytes));
+    }
+    return lines;
+}
+
 } // namespace
+
+std::string FileNameText(std::string_view name)
+{
+    if (utf8::Validate(name).valid)
+        return std::string(name);
+    return cp1251::ToUtf8(name);
+}
 
 bool LessIgnoringCase(std::string_view a, std::string_view b)
 {
-    if (const int c = CompareIgnoringCase(a, b))
-        return c < 0;
-    return a < b;
+    return OrderedBefore(OrderKey(a), a, OrderKey(b), b);
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b)
 {
-    return CompareIgnoringCase(a, b) == 0;
+    return utf8::Folded(FileNameText(a)) == utf8::Folded(FileNameText(b));
 }
 
 std::vector<std::string> ListEventFiles(const std::string& datesDir)
 {
     namespace fs = std::filesystem;
-    std::vector<std::string> names;
+    std::vector<std::pair<std::u32string, std::string>> keyed;
     std::error_code ec;
     fs::directory_iterator it(fs::path(datesDir), ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::string name = it->path().filename().string();
         if (MatchesEvdPattern(name))
-            names.push_back(std::move(name));
+            keyed.emplace_back(OrderKey(name), std::move(name));
     }
-    std::sort(names.begin(), names.end(), LessIgnoringCase);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return OrderedBefore(a.first, a.second, b.first, b.second);
+    });
+    std::vector<std::string> names;
+    names.reserve(keyed.size());
+    for (auto& [key, name] : keyed)
+        names.push_back(std::move(name));
     return names;
 }
 
-FileResult ReadFileList(const std::string& fileListPath, std::vector<std::string>& lines)
+DetectedEncoding ForEachFileListEntry(std::string_view bytes, const std::function<void(const FileListEntry&)>& onEntry)
 {
-    lines.clear();
+    const DetectedEncoding encoding = DetectEncoding(bytes);
+    if (encoding.bom)
+        bytes.remove_prefix(kUtf8Bom.size());
+    FileListEntry entry;
+    ForEachWholeFileLine(bytes, [&](std::string_view line) {
+        entry.text.clear();
+        AppendAsUtf8(entry.text, line, encoding.encoding);
+        entry.bytes = line;
+        onEntry(entry);
+    });
+    return encoding;
+}
+
+FileListLines ParseFileList(std::string_view bytes)
+{
+    FileListLines list;
+    list.encoding = ForEachFileListEntry(bytes, [&list](const FileListEntry& entry) { list.entries.push_back(entry); });
+    return list;
+}
+
+FileResult ReadFileList(const std::string& fileListPath, FileListLines& list)
+{
+    list = {};
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(std::filesystem::path(fileListPath), ec);
     if (status.type() == std::filesystem::file_type::not_found)
         return {};
-    return LoadStrings(fileListPath, lines);
+    std::string bytes;
+    if (FileResult read = ReadFileBytes(fileListPath, bytes); !read)
+        return read;
+    list = ParseFileList(bytes);
+    return {};
 }
 
-std::vector<FileChoice> MatchFileList(const std::vector<std::string>& names, const std::vector<std::string>& listLines)
+FolderNames::FolderNames(std::vector<std::string> names)
+{
+    names_.reserve(names.size());
+    for (std::string& name : names) {
+        const std::size_t index = names_.size();
+        std::string text = FileNameText(name);
+        byName_.try_emplace(name, index);
+        byFolded_[utf8::Folded(text)].push_back(index);
+        names_.push_back({std::move(name), std::move(text)});
+    }
+}
+
+FolderNames::Found FolderNames::Find(const FileListEntry& line) const
+{
+    if (const auto exact = byName_.find(line.text); exact != byName_.end())
+        return {NameMatch::Exact, exact->second, 1};
+    if (const auto same = byName_.find(line.bytes); same != byName_.end())
+        return {NameMatch::SameBytes, same->second, 1};
+    const auto bucket = byFolded_.find(utf8::Folded(line.text));
+    if (bucket == byFolded_.end())
+        return {};
+    Found sameText{NameMatch::SameText, 0, 0};
+    for (const std::size_t index : bucket->second) {
+        if (names_[index].text == line.text && sameText.alike++ == 0)
+            sameText.index = index;
+    }
+    if (sameText.alike > 0)
+        return sameText;
+    return {NameMatch::IgnoringCase, bucket->second.front(), bucket->second.size()};
+}
+
+std::vector<FileChoice> MatchFileList(const std::vector<std::string>& names, const std::vector<FileListEntry>& lines)
 {
     std::vector<FileChoice> files;
     files.reserve(names.size());
     for (const std::string& name : names)
         files.push_back({name, false});
-    for (const std::string& line : listLines) {
-        // Where the folder holds names differing only in case, the one spelt
-        // exactly as the line is meant.
-        auto hit = std::find_if(files.begin(), files.end(), [&](const FileChoice& f) { return f.name == line; });
-        if (hit == files.end())
-            hit = std::find_if(files.begin(), files.end(), [&](const FileChoice& f) { return EqualIgnoringCase(f.name, line); });
-        if (hit != files.end())
-            hit->chosen = true;
+    const FolderNames folder(names);
+    for (const FileListEntry& line : lines) {
+        if (const FolderNames::Found found = folder.Find(line); found.match != NameMatch::None)
+            files[found.index].chosen = true;
     }
     return files;
 }
 
-std::string FileListBytes(const std::vector<FileChoice>& files)
+std::string FileListBytes(const std::vector<FileChoice>& files, DetectedEncoding readIn)
 {
-    std::vector<std::string> chosen;
+    std::vector<std::string> texts;
     for (const FileChoice& f : files) {
         if (f.chosen)
-            chosen.push_back(f.name);
+            texts.push_back(FileNameText(f.name));
     }
-    return JoinLinesCrLf(chosen);
+    if (readIn.encoding == TextEncoding::Cp1251) {
+        if (std::optional<std::vector<std::string>> lines = Encoded(texts, TextEncoding::Cp1251))
+            return JoinLinesCrLf(*lines);
+        // One name needs a character the code page lacks: the whole list
+        // goes over to UTF-8, as a file is in one encoding.
+        readIn = {TextEncoding::Utf8, false};
+    }
+    return std::string(readIn.bom ? kUtf8Bom : std::string_view()) + JoinLinesCrLf(texts);
 }
 
-FileResult WriteFileList(const std::string& fileListPath, const std::vector<FileChoice>& files)
+FileResult WriteFileList(const std::string& fileListPath, const std::vector<FileChoice>& files, DetectedEncoding readIn)
 {
-    return WriteFileAtomic(fileListPath, FileListBytes(files));
+    return WriteFileAtomic(fileListPath, FileListBytes(files, readIn));
 }
 
 } // namespace plevo

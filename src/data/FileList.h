@@ -1,24 +1,37 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/AtomicFile.h"
+#include "data/TextEncoding.h"
 
 namespace plevo {
 
 // One event file offered in the settings dialog: its name inside the dates
-// folder, spelt as the folder spells it, and whether it is loaded.
+// folder, spelt as the folder spells it (bytes, as the system keeps them), and
+// whether it is loaded.
 struct FileChoice {
     std::string name;
     bool chosen = false;
     friend bool operator==(const FileChoice&, const FileChoice&) = default;
 };
 
-// Orders names alphabetically without regard to letter case; names that differ
-// only in case keep a fixed order among themselves.
+// The text a file name spells, as UTF-8: the name itself where its bytes are
+// UTF-8, as this system keeps names; otherwise the name read in code page 1251,
+// as a name copied over from Windows byte for byte is.
+std::string FileNameText(std::string_view name);
+
+// Orders names alphabetically without regard to letter case: characters that
+// code page 1251 holds in the code page's order, the others after them by
+// code point; names that differ only in case keep a fixed order among
+// themselves. Names are compared by the text they spell.
 bool LessIgnoringCase(std::string_view a, std::string_view b);
+// Whether two names spell the same text regardless of letter case (text::FoldCase).
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
 
 // Every entry of the folder whose name matches "*.evd" in any letter case,
@@ -26,19 +39,81 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b);
 // missing or cannot be listed gives no names.
 std::vector<std::string> ListEventFiles(const std::string& datesDir);
 
-// The lines of the file list. A file list that does not exist yet reads as
-// empty, so that the user can still make the first choice; one that exists but
-// cannot be read fails.
-FileResult ReadFileList(const std::string& fileListPath, std::vector<std::string>& lines);
+// One line of the file list.
+struct FileListEntry {
+    std::string text;  // the name the line holds, as UTF-8, read in the list's encoding
+    std::string bytes; // the line as the file holds it (no byte-order mark)
+    friend bool operator==(const FileListEntry&, const FileListEntry&) = default;
+};
+
+// The file list as read: its lines, and the encoding the whole file is in
+// (DetectEncoding), which the next write keeps.
+struct FileListLines {
+    std::vector<FileListEntry> entries;
+    DetectedEncoding encoding;
+};
+FileListLines ParseFileList(std::string_view bytes);
+// The same lines handed to `onEntry` one by one, for a list too long to hold
+// twice; returns the list's encoding.
+DetectedEncoding ForEachFileListEntry(std::string_view bytes, const std::function<void(const FileListEntry&)>& onEntry);
+
+// The file list for the settings dialog. A file list that does not exist yet
+// reads as empty, so that the user can still make the first choice; one that
+// exists but cannot be read fails.
+FileResult ReadFileList(const std::string& fileListPath, FileListLines& list);
+
+// How closely a name of a folder answers a line of the file list, from no
+// match to the very bytes of the line's text.
+enum class NameMatch {
+    None,
+    IgnoringCase, // the same text regardless of letter case
+    SameText,     // the same text in other bytes: a name kept on disk in code page 1251
+    SameBytes,    // the line's own bytes: a line in another encoding than the rest of its list
+    Exact,        // the line's text, byte for byte
+};
+
+// The names of one folder, looked up by the lines of a file list: the one
+// rule for which file a line names, shared by the loader and the settings
+// dialog.
+class FolderNames {
+public:
+    explicit FolderNames(std::vector<std::string> names);
+
+    std::size_t size() const { return names_.size(); }
+    const std::string& Name(std::size_t i) const { return names_[i].name; }
+
+    // The closest name to the line: `index` is the first of the names that
+    // match it that closely, and `alike` how many do (names that differ only
+    // in letter case may all match a line regardless of case).
+    struct Found {
+        NameMatch match = NameMatch::None;
+        std::size_t index = 0;
+        std::size_t alike = 0;
+    };
+    Found Find(const FileListEntry& line) const;
+
+private:
+    struct Spelt {
+        std::string name; // bytes, as the folder holds it
+        std::string text; // FileNameText(name)
+    };
+    std::vector<Spelt> names_;
+    std::unordered_map<std::string, std::size_t> byName_;                 // first of each name
+    std::unordered_map<std::string, std::vector<std::size_t>> byFolded_; // by folded text, in order
+};
 
 // The folder's names in their order, each chosen when a line of the file list
-// equals it without regard to case. Lines naming no file change nothing.
-std::vector<FileChoice> MatchFileList(const std::vector<std::string>& names, const std::vector<std::string>& listLines);
+// names it (FolderNames::Find; of names alike, the first). Lines naming no
+// file change nothing.
+std::vector<FileChoice> MatchFileList(const std::vector<std::string>& names, const std::vector<FileListEntry>& lines);
 
-// The chosen names in the given order, one per line, CR LF after each.
-std::string FileListBytes(const std::vector<FileChoice>& files);
+// The chosen names in the given order, one per line, CR LF after each, in one
+// encoding: a list read as UTF-8 stays UTF-8 (its byte-order mark kept);
+// otherwise code page 1251 when it holds every name, and UTF-8 when a name
+// needs a character the code page lacks.
+std::string FileListBytes(const std::vector<FileChoice>& files, DetectedEncoding readIn);
 
 // Replaces the file list with the chosen names; a failure leaves the old one whole.
-FileResult WriteFileList(const std::string& fileListPath, const std::vector<FileChoice>& files);
+FileResult WriteFileList(const std::string& fileListPath, const std::vector<FileChoice>& files, DetectedEncoding readIn);
 
 } // namespace plevo

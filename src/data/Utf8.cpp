@@ -1,8 +1,13 @@
 #include "data/Utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "data/Letters.h"
 
@@ -11,6 +16,43 @@ namespace plevo::utf8 {
 namespace {
 
 constexpr bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// The folds of the characters of two bytes (U+0080..U+07FF: Latin, Greek,
+// Cyrillic, Armenian, ...), looked up instead of worked out: most text a
+// search folds is of these. 0 marks a fold beyond the table's type.
+const std::array<char16_t, 0x800>& TwoByteFolds()
+{
+    static const auto folds = [] {
+        std::array<char16_t, 0x800> table{};
+        for (char32_t c = 0; c < table.size(); ++c) {
+            const char32_t folded = text::FoldCase(c);
+            table[c] = folded <= 0xFFFF ? static_cast<char16_t>(folded) : u'\0';
+        }
+        return table;
+    }();
+    return folds;
+}
+
+// Writes the UTF-8 form of `c` at `p` and returns the end of it.
+char* Encode(char* p, char32_t c)
+{
+    if (c < 0x80) {
+        *p++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *p++ = static_cast<char>(0xC0 | (c >> 6));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *p++ = static_cast<char>(0xE0 | (c >> 12));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *p++ = static_cast<char>(0xF0 | (c >> 18));
+        *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return p;
+}
 
 } // namespace
 
@@ -84,24 +126,49 @@ char32_t Next(std::string_view text, std::size_t& i)
 Check Validate(std::string_view bytes)
 {
     Check check;
-    std::size_t i = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
+    std::size_t i = 0;
     while (i < size) {
-        // Runs of ASCII eight bytes at a time: most of an event file.
-        while (i + 8 <= size) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes.data() + i, 8);
-            if (word & 0x8080808080808080ull)
+        std::size_t scalarUntil = i + 1;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while they hold ASCII and characters of two
+        // bytes (Cyrillic, Greek, ...) only: every lead byte of two must be
+        // followed by a continuation byte and every continuation byte must
+        // follow one. As signed bytes a continuation byte (0x80..0xBF) is
+        // below -64, a lead byte of two (0xC2..0xDF) between -63 and -32.
+        while (i + 16 <= size) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+            if (high == 0) {
+                i += 16;
+                continue;
+            }
+            const auto continuation = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
+            const auto lead = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32)))));
+            // A lead byte at the end of the block is looked at with the next one.
+            const unsigned leadWithin = lead & 0x7FFFu;
+            if ((high & ~(continuation | lead)) != 0 || continuation != (leadWithin << 1)) {
+                scalarUntil = i + 16; // longer characters, or bytes no text holds
                 break;
-            i += 8;
+            }
+            check.multiByte = check.multiByte || lead != 0;
+            i += (lead & 0x8000u) != 0 ? 15 : 16;
         }
-        if (i >= size)
-            break;
-        const std::size_t length = SequenceAt(bytes, i);
-        if (length == 0)
-            return {false, check.multiByte};
-        check.multiByte = check.multiByte || length > 1;
-        i += length;
+#endif
+        while (i < size && i < scalarUntil) {
+            const unsigned char b0 = p[i];
+            if (b0 < 0x80) {
+                ++i;
+                continue;
+            }
+            const std::size_t length = SequenceAt(bytes, i);
+            if (length == 0)
+                return {false, check.multiByte};
+            check.multiByte = true;
+            i += length;
+        }
     }
     return check;
 }
@@ -144,16 +211,60 @@ bool HasAtLeastChars(std::string_view text, std::size_t n)
 
 void AppendFolded(std::string& out, std::string_view text)
 {
+    const auto& folds = TwoByteFolds();
+    const std::size_t size = text.size();
+    const std::size_t start = out.size();
+    // A fold is never more than twice as long as its character (two bytes
+    // may become three), so the room is made once and written directly.
+    out.resize(start + 2 * size);
+    char* const first = out.data() + start;
+    char* p = first;
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t i = 0;
-    while (i < text.size()) {
-        const auto b = static_cast<unsigned char>(text[i]);
+    while (i < size) {
+        const unsigned char b = in[i];
         if (b < 0x80) {
-            out.push_back(static_cast<char>(b >= 'A' && b <= 'Z' ? b + 0x20 : b));
+            *p++ = static_cast<char>(b >= 'A' && b <= 'Z' ? b + 0x20 : b);
             ++i;
             continue;
         }
-        Append(out, text::FoldCase(Next(text, i)));
+        if (b >= 0xC0 && b < 0xE0 && i + 1 < size) {
+            const char16_t folded = folds[((b & 0x1Fu) << 6) | (in[i + 1] & 0x3Fu)];
+            if (folded != 0) {
+                p = Encode(p, folded);
+                i += 2;
+                continue;
+            }
+        }
+        p = Encode(p, text::FoldCase(Next(text, i)));
     }
+    out.resize(start + static_cast<std::size_t>(p - first));
+}
+
+BytesFinder::BytesFinder(std::string_view needle) : needle_(needle)
+{
+    shift_.fill(needle_.size());
+    for (std::size_t k = 0; k + 1 < needle_.size(); ++k)
+        shift_[static_cast<unsigned char>(needle_[k])] = needle_.size() - 1 - k;
+}
+
+bool BytesFinder::In(std::string_view hay) const
+{
+    const std::size_t n = needle_.size();
+    if (n == 0)
+        return true;
+    if (hay.size() < n)
+        return false;
+    const auto last = static_cast<unsigned char>(needle_[n - 1]);
+    const std::size_t end = hay.size() - n;
+    std::size_t i = 0;
+    while (i <= end) {
+        const auto c = static_cast<unsigned char>(hay[i + n - 1]);
+        if (c == last && std::memcmp(hay.data() + i, needle_.data(), n - 1) == 0)
+            return true;
+        i += shift_[c];
+    }
+    return false;
 }
 
 std::string Folded(std::string_view text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -42,5 +43,20 @@ std::string_view FirstChars(std::string_view text, std::size_t n);
 // equal regardless of letter case when their folded forms are equal.
 void AppendFolded(std::string& out, std::string_view text);
 std::string Folded(std::string_view text);
+
+// Looks for one byte string in many texts (Horspool's search): a table of
+// shifts lets a scan step ahead by up to the needle's length, where a search
+// for the needle's first byte would stop at nearly every other byte of
+// Cyrillic UTF-8 (every letter begins with 0xD0 or 0xD1).
+class BytesFinder {
+public:
+    explicit BytesFinder(std::string_view needle);
+    bool In(std::string_view hay) const;
+    const std::string& Needle() const { return needle_; }
+
+private:
+    std::string needle_;
+    std::array<std::size_t, 256> shift_{};
+};
 
 } // namespace plevo::utf8

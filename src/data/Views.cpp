@@ -218,7 +218,17 @@ SearchKey SearchKeyOf(std::string_view typedText, bool caseSensitive)
     // code page holds, so the code page form is the trimmed text lowered there.
     if (std::optional<std::string> bytes = cp1251::FromUtf8(trimmed))
         key.cp1251 = caseSensitive ? std::move(*bytes) : cp1251::ToLower(*bytes);
+    key.finder = utf8::BytesFinder(key.text);
     return key;
+}
+
+bool SearchKey::FoundIn(std::string_view utf8Text, std::string& scratch) const
+{
+    if (caseSensitive)
+        return finder.In(utf8Text);
+    scratch.clear();
+    utf8::AppendFolded(scratch, utf8Text);
+    return finder.In(scratch);
 }
 
 bool MayListForKey(std::string_view line, TextEncoding encoding, const SearchKey& key)
@@ -232,12 +242,8 @@ bool MayListForKey(std::string_view line, TextEncoding encoding, const SearchKey
         return key.caseSensitive ? line.find(*key.cp1251) != std::string_view::npos
                                  : ContainsIgnoringCase(line, *key.cp1251, LowerTable());
     }
-    if (key.caseSensitive)
-        return line.find(key.text) != std::string_view::npos;
     thread_local std::string folded;
-    folded.clear();
-    utf8::AppendFolded(folded, line);
-    return folded.find(key.text) != std::string::npos;
+    return key.FoundIn(line, folded);
 }
 
 DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, const NameDayList& names,
@@ -360,15 +366,7 @@ ViewText SearchKeyword(GridTable& grid, const EventStore& store, std::int32_t to
         std::string folded;
         for (std::size_t i = 0; i < store.size(); ++i) {
             const LineParts parts = SplitEventLine(store[i]);
-            bool found = false;
-            if (caseSensitive) {
-                found = parts.rest.find(key.text) != std::string_view::npos;
-            } else {
-                folded.clear();
-                utf8::AppendFolded(folded, parts.rest);
-                found = folded.find(key.text) != std::string::npos;
-            }
-            if (!found || !IsCategoryShown(settings, parts.marker()))
+            if (!key.FoundIn(parts.rest, folded) || !IsCategoryShown(settings, parts.marker()))
                 continue;
             const DateRule rule = ParseDateRule(parts.dateField);
             const int row = NextRow(grid, result.count);

@@ -9,6 +9,7 @@
 #include "data/CivilDate.h"
 #include "data/EventStore.h"
 #include "data/TextEncoding.h"
+#include "data/Utf8.h"
 
 namespace plevo {
 
@@ -95,6 +96,11 @@ inline QuickDate QuickDateOf(std::string_view line)
     } else if (line.size() >= 4 && inPart(0) && inPart(1) && inPart(2) && separator(3)) {
         quick.dayKind = QuickDate::Day::WeekdayRule;
         pos = 4;
+    } else if (line.size() >= 6 && digit(0) && separator(5) && line[1] & 0x80 && line[2] & 0x80 && line[3] & 0x80 &&
+               line[4] & 0x80) {
+        // A weekday rule in UTF-8: a digit and two Cyrillic letters of two bytes each.
+        quick.dayKind = QuickDate::Day::WeekdayRule;
+        pos = 6;
     } else {
         return quick;
     }
@@ -134,8 +140,11 @@ struct SearchKey {
     std::string text;                  // UTF-8
     std::optional<std::string> cp1251; // lower-cased by the code page unless case counts
     bool caseSensitive = true;
+    utf8::BytesFinder finder{text};    // of `text`
     // Fewer than three characters search nothing.
     bool Searches() const;
+    // Whether UTF-8 text holds the key; `scratch` takes the folded text.
+    bool FoundIn(std::string_view utf8Text, std::string& scratch) const;
 };
 SearchKey SearchKeyOf(std::string_view typedText, bool caseSensitive);
 // A line's bytes as its file holds them, in `encoding`.

@@ -12,7 +12,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStringDecoder>
 #include <QTabWidget>
 #include <algorithm>
 #include <cmath>
@@ -62,9 +61,7 @@ const CategoryInfo& InfoOf(EventCategory category)
 // Cyrillic code page still shows readably.
 QString DisplayName(const std::string& name)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
-    return utf8.hasError() ? platform::FromCp1251(name) : text;
+    return platform::FromUtf8(FileNameText(name));
 }
 
 // The dialog's face: the sans-serif with Cyrillic at the pixel height of the
@@ -308,12 +305,13 @@ void TPropertyDlg::copyBack(DisplaySettings& settings) const
 bool TPropertyDlg::FillFileCheckList(const AppPaths& paths)
 {
     files_->clear();
-    std::vector<std::string> listed;
+    FileListLines listed;
     if (const FileResult read = ReadFileList(paths.FileListPath, listed); !read) {
         platform::ShowFileError(parentWidget(), read.error());
         return false;
     }
-    for (const FileChoice& file : MatchFileList(ListEventFiles(paths.DatesDir), listed)) {
+    fileListEncoding_ = listed.encoding;
+    for (const FileChoice& file : MatchFileList(ListEventFiles(paths.DatesDir), listed.entries)) {
         auto* item = new QListWidgetItem(DisplayName(file.name), files_);
         // A name longer than its column is cut short with an ellipsis; the
         // hint shows it whole.
@@ -335,7 +333,7 @@ FileResult TPropertyDlg::SaveFileList(const AppPaths& paths) const
         const QByteArray name = item->data(Qt::UserRole).toByteArray();
         chosen.push_back({name.toStdString(), item->checkState() == Qt::Checked});
     }
-    return WriteFileList(paths.FileListPath, chosen);
+    return WriteFileList(paths.FileListPath, chosen, fileListEncoding_);
 }
 
 TPropertyDlg::Outcome TPropertyDlg::Run(DisplaySettings& settings, const AppPaths& paths)

@@ -91,6 +91,7 @@ private:
     QPushButton* cancel_ = nullptr;
     QColorDialog* colorPicker_ = nullptr;
     DisplaySettings* running_ = nullptr; // the settings of the showing in progress
+    DetectedEncoding fileListEncoding_; // the file list's, as read for the showing in progress
 };
 
 } // namespace plevo

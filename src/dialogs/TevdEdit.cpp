@@ -43,8 +43,6 @@ namespace {
 const QString kCaption = QStringLiteral("evd Редактор");
 const QString kBoxTitle = QStringLiteral("Подтверждение");
 const QString kPrintTitle = QStringLiteral("evd Файл");
-// Every file the editor opens and saves is in code page 1251.
-constexpr text::FileEncoding kFileEncoding = text::FileEncoding::Cp1251;
 const QStringList kFilters = {QStringLiteral("evd files (*.evd)"), QStringLiteral("All files (*)")};
 
 std::string PathBytes(const QString& path)
@@ -171,6 +169,9 @@ constexpr int kStatusPanelWidth = 50;
 // file with ten million lines, or a line that long, is more than the editor holds.
 constexpr int kStatusDigits = 7;
 
+const QString kEncodingTip = QStringLiteral("Кодировка файла");
+const QString kBomTip = QStringLiteral("Кодировка файла, с меткой порядка байтов (BOM)");
+
 QLabel* StatusPanel(QWidget* parent, const QString& name)
 {
     auto* panel = new QLabel(QStringLiteral(" "), parent);
@@ -181,8 +182,21 @@ QLabel* StatusPanel(QWidget* parent, const QString& name)
     return panel;
 }
 
-// Widens `panel` to hold `prefix` and the widest number it can show, in the
-// panel's own face: the widest digit kStatusDigits times.
+// Widens `panel` to hold each of `texts` whole, in the panel's own face.
+void FitPanel(QLabel* panel, const QStringList& texts)
+{
+    const QString shown = panel->text();
+    int width = kStatusPanelWidth;
+    for (const QString& text : texts) {
+        panel->setText(text);
+        width = std::max(width, panel->minimumSizeHint().width());
+    }
+    panel->setFixedWidth(width);
+    panel->setText(shown);
+}
+
+// Widens `panel` to hold `prefix` and the widest number it can show: the
+// widest digit of the face kStatusDigits times.
 void FitNumberPanel(QLabel* panel, const QString& prefix)
 {
     const QFontMetrics metrics(panel->font());
@@ -191,10 +205,27 @@ void FitNumberPanel(QLabel* panel, const QString& prefix)
         if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest))
             widest = QLatin1Char(digit);
     }
-    const QString shown = panel->text();
-    panel->setText(prefix + QString(kStatusDigits, widest));
-    panel->setFixedWidth(std::max(kStatusPanelWidth, panel->minimumSizeHint().width()));
-    panel->setText(shown);
+    FitPanel(panel, {prefix + QString(kStatusDigits, widest)});
+}
+
+QString EncodingName(TextEncoding encoding)
+{
+    return platform::FromUtf8(text::EncodingName(encoding));
+}
+
+// Asks whether a text that code page 1251 cannot hold goes into `path` in
+// UTF-8 instead, naming the first character that does not fit.
+bool AgreesToUtf8(QWidget* parent, const QString& title, const QString& path, const text::Unencodable& bad)
+{
+    const char32_t character[] = {bad.character};
+    const QString question =
+        QStringLiteral("В тексте есть символы, которых нет в кодировке %1, первый из них — «%2» (U+%3) в строке %4.\n\n"
+                       "Сохранить файл %5 в кодировке %6?\n"
+                       "При ответе «Нет» файл не будет сохранен, текст останется в редакторе.")
+            .arg(EncodingName(TextEncoding::Cp1251), QString::fromUcs4(character, 1),
+                 QStringLiteral("%1").arg(uint(bad.character), 4, 16, QLatin1Char('0')).toUpper(),
+                 QString::number(bad.line), QFileInfo(path).fileName(), EncodingName(TextEncoding::Utf8));
+    return platform::AskYesNo(parent, title, question) == platform::BoxAnswer::Yes;
 }
 
 } // namespace
@@ -331,11 +362,24 @@ void TevdEdit::CreateStatusBar()
     m_linePanel = StatusPanel(bar, QStringLiteral("StatusLine"));
     m_columnPanel = StatusPanel(bar, QStringLiteral("StatusColumn"));
     m_sparePanel = StatusPanel(bar, QStringLiteral("StatusSpare"));
+    m_encodingPanel = StatusPanel(bar, QStringLiteral("StatusEncoding"));
     FitNumberPanel(m_linePanel, kLinePrefix);
     FitNumberPanel(m_columnPanel, kColumnPrefix);
+    FitPanel(m_encodingPanel, {EncodingName(TextEncoding::Cp1251), EncodingName(TextEncoding::Utf8)});
+    m_encodingPanel->setAlignment(Qt::AlignCenter);
     bar->addWidget(m_linePanel);
     bar->addWidget(m_columnPanel);
     bar->addWidget(m_sparePanel);
+    // At the right end, where desktop editors show a file's encoding.
+    bar->addPermanentWidget(m_encodingPanel);
+    SetFormat({});
+}
+
+void TevdEdit::SetFormat(const text::FileFormat& format)
+{
+    m_format = format;
+    m_encodingPanel->setText(EncodingName(format.encoding.encoding));
+    m_encodingPanel->setToolTip(format.encoding.bom ? kBomTip : kEncodingTip);
 }
 
 void TevdEdit::CreateDialogs()
@@ -355,6 +399,7 @@ void TevdEdit::RunModal(const QString& datesDir)
     m_saveFolder = datesDir;
     RichEdit1->Clear();
     m_fileName.clear();
+    SetFormat({});
     setWindowTitle(kCaption);
 
     setWindowModality(Qt::ApplicationModal);
@@ -420,6 +465,7 @@ void TevdEdit::New1Click()
         return;
     RichEdit1->Clear();
     m_fileName.clear();
+    SetFormat({});
     setWindowTitle(kCaption);
 }
 
@@ -435,7 +481,9 @@ void TevdEdit::Button1Click()
         platform::ShowFileError(this, read.error());
         return;
     }
-    RichEdit1->SetText(platform::FromUtf8(text::DecodeForEditor(bytes, kFileEncoding)));
+    const text::EditorFile file = text::DecodeForEditor(bytes);
+    RichEdit1->SetText(platform::FromUtf8(file.text));
+    SetFormat(file.format);
     SetCaptionFor(path);
     m_fileName = QFileInfo(path).absoluteFilePath();
 }
@@ -454,10 +502,10 @@ TevdEdit::SaveOutcome TevdEdit::Save()
 {
     if (m_fileName.isEmpty())
         return SaveAs();
-    if (!WriteTo(m_fileName))
-        return SaveOutcome::Failed;
-    RichEdit1->SetModified(false);
-    return SaveOutcome::Saved;
+    const SaveOutcome outcome = WriteTo(m_fileName);
+    if (outcome == SaveOutcome::Saved)
+        RichEdit1->SetModified(false);
+    return outcome;
 }
 
 TevdEdit::SaveOutcome TevdEdit::SaveAs()
@@ -468,34 +516,36 @@ TevdEdit::SaveOutcome TevdEdit::SaveAs()
     // The chosen path becomes the current file only once the text is in it:
     // after a failed write the prompt and Save still mean the file the caption names.
     const QString target = QFileInfo(path).absoluteFilePath();
-    if (!WriteTo(target))
-        return SaveOutcome::Failed;
+    if (const SaveOutcome outcome = WriteTo(target); outcome != SaveOutcome::Saved)
+        return outcome;
     m_fileName = target;
     RichEdit1->SetModified(false);
     SetCaptionFor(m_fileName);
     return SaveOutcome::Saved;
 }
 
-bool TevdEdit::WriteTo(const QString& path)
+// Writes in the current file's format. Text that code page 1251 cannot hold
+// is never written as "?": the user may have the file saved in UTF-8, which
+// holds every character, and it stays UTF-8 from then on; otherwise nothing
+// is written and the text stays as it is.
+TevdEdit::SaveOutcome TevdEdit::WriteTo(const QString& path)
 {
+    const std::string utf8 = RichEdit1->Text().toStdString();
+    text::FileFormat format = m_format;
     text::Unencodable bad;
-    const std::optional<std::string> bytes = text::EncodeForFile(RichEdit1->Text().toStdString(), kFileEncoding, &bad);
+    std::optional<std::string> bytes = text::EncodeForFile(utf8, format, &bad);
     if (!bytes) {
-        // Writing a "?" instead would lose the character for good; the user
-        // fixes the line and saves again.
-        const char32_t character[] = {bad.character};
-        platform::ShowError(this, QStringLiteral("Файл %1 не записан: строка %2 содержит символ «%3» (U+%4), "
-                                                 "которого нет в кодировке Windows-1251.")
-                                      .arg(QDir::toNativeSeparators(path), QString::number(bad.line),
-                                           QString::fromUcs4(character, 1),
-                                           QStringLiteral("%1").arg(uint(bad.character), 4, 16, QLatin1Char('0')).toUpper()));
-        return false;
+        if (!AgreesToUtf8(this, kBoxTitle, path, bad))
+            return SaveOutcome::Cancelled;
+        format = text::AsUtf8(format);
+        bytes = text::EncodeForFile(utf8, format);
     }
     if (const FileResult written = WriteFileAtomic(PathBytes(path), *bytes); !written) {
         platform::ShowFileError(this, written.error());
-        return false;
+        return SaveOutcome::Failed;
     }
-    return true;
+    SetFormat(format);
+    return SaveOutcome::Saved;
 }
 
 void TevdEdit::Button5Click()

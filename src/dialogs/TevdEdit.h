@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/EditorText.h"
+
 #include <QFont>
 #include <QMainWindow>
 #include <QString>
@@ -22,8 +24,9 @@ class FindDialog;
 class ReplaceDialog;
 class TRichEditEx;
 
-// The event-file editor: a plain-text editor of code page 1251 files with CR LF
-// line ends, with find and replace. Created once and shown modally, again and again.
+// The event-file editor: a plain-text editor of event files in code page 1251
+// or UTF-8, each written back in the encoding and with the line breaks it came
+// in, with find and replace. Created once and shown modally, again and again.
 class TevdEdit : public QMainWindow {
     Q_OBJECT
 public:
@@ -53,6 +56,8 @@ public:
     FindDialog* FindDialog1() const { return m_findDialog; }
     ReplaceDialog* ReplaceDialog1() const { return m_replaceDialog; }
     QString FileName() const { return m_fileName; }
+    // How the current file is written by Save; a new text's is code page 1251 with CR LF.
+    const text::FileFormat& Format() const { return m_format; }
 
     // The commands, as the menu and the tool bar run them.
     void New1Click();
@@ -86,7 +91,8 @@ private:
     bool SaveChangesPrompt(); // false: the command stops
     SaveOutcome Save();
     SaveOutcome SaveAs();
-    bool WriteTo(const QString& path);
+    SaveOutcome WriteTo(const QString& path);
+    void SetFormat(const text::FileFormat& format);
     void SaveAsPdf();
     void PrintTo(QPrinter& printer);
     bool Search(QObject* sender);
@@ -100,6 +106,7 @@ private:
     QLabel* m_linePanel = nullptr;
     QLabel* m_columnPanel = nullptr;
     QLabel* m_sparePanel = nullptr;
+    QLabel* m_encodingPanel = nullptr;
     FindDialog* m_findDialog = nullptr;
     ReplaceDialog* m_replaceDialog = nullptr;
 
@@ -114,6 +121,7 @@ private:
     QAction* m_replace = nullptr;
 
     QString m_fileName;
+    text::FileFormat m_format;
     QString m_openFolder;
     QString m_saveFolder;
     QFont m_fontDialogFont; // the font the font dialog last gave

@@ -2,12 +2,18 @@
 
 #include "app/TAboutBox.h"
 #include "app/TForm1.h"
+#include "controls/TPlevoStringGrid1.h"
+#include "controls/calendar/CalendarClock.h"
+#include "controls/calendar/CalendarDates.h"
+#include "platform/Hints.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -87,6 +93,63 @@ TEST(ScreenshotTest, MainWindowOnTheSampleData)
     about.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
     Save(about, "about-box.png");
+    form.hide();
+}
+
+// A line of the sample's UTF-8 file holds Cyrillic, Kazakh and Greek letters
+// side by side: the day view shows it as written, and so does its hint.
+TEST(ScreenshotTest, Utf8RowAndItsHintOnTheSampleData)
+{
+    class MotherLanguageDay : public CalendarClock {
+    public:
+        double Today() const override { return SerialOf(CivilDate{2027, 2, 21}); }
+    };
+    QTemporaryDir dir;
+    CopySample(dir.path());
+    BoxRecorder boxes;
+    TForm1 form(AppPaths::FromAppDir(dir.path().toStdString() + "/"), nullptr, std::make_shared<MotherLanguageDay>());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    const auto* day = form.findChild<TPlevoStringGrid1*>(QStringLiteral("SGCalendar"));
+    const QString written = QStringLiteral("Международный день родного языка: туған тіл, туган тел, μητρική γλώσσα");
+    int row = 1;
+    while (row < day->Table().RowCount() && platform::FromUtf8(day->Table().Cell(2, row)) != QStringLiteral("* ") + written)
+        ++row;
+    ASSERT_LT(row, day->Table().RowCount()) << "the UTF-8 row is not in the day view";
+
+    // The grid's own hint, asked for where the pointer rests over the row.
+    const QPoint over = day->CellRect(2, row).center();
+    QTest::mouseMove(day->viewport(), over);
+    QHelpEvent help(QEvent::ToolTip, over, day->viewport()->mapToGlobal(over));
+    QApplication::sendEvent(day->viewport(), &help);
+    QWidget* hint = nullptr;
+    (void)QTest::qWaitFor([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("QTipLabel") && top->isVisible())
+                hint = top;
+        return hint != nullptr;
+    });
+    ASSERT_NE(hint, nullptr) << "no hint on screen";
+    EXPECT_TRUE(hint->property("text").toString().contains(QStringLiteral("μητρική γλώσσα")));
+
+    // The window and the hint as they lie on the screen (a wide hint may
+    // stand out to the left of the window).
+    const QRect frame = form.geometry();
+    const QRect tip(hint->pos(), hint->size());
+    const QRect both = frame.united(tip);
+    QPixmap shot(both.size());
+    shot.fill(Qt::darkGray);
+    {
+        QPainter painter(&shot);
+        painter.drawPixmap(frame.topLeft() - both.topLeft(), form.grab());
+        painter.drawPixmap(tip.topLeft() - both.topLeft(), hint->grab());
+    }
+    const QDir shots(QStringLiteral(PLEVO_BIN_DIR "/screenshots"));
+    ASSERT_TRUE(QDir().mkpath(shots.path()));
+    ASSERT_TRUE(shot.save(shots.filePath(QStringLiteral("main-window-utf8.png"))));
+    platform::HideHint();
     form.hide();
 }
 

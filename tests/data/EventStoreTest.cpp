@@ -139,6 +139,44 @@ TEST_F(EventStoreTest, NamesResolvedLikeOnACaseBlindFileSystem)
     EXPECT_EQ(ResolveDatesEntry(paths, ""), paths.DatesDir);
 }
 
+// File names on disk are UTF-8, as Linux keeps them; the file list may be in
+// code page 1251 or in UTF-8, and a line names the file that spells its text.
+TEST_F(EventStoreTest, AListLineInEitherEncodingNamesTheFileOfItsText)
+{
+    dir.Write("dates/Личное.evd", "1/1 *личное\r\n");
+    dir.Write("dates/дни рождения.evd", "2/2 |бабушки\r\n");
+    dir.Write("dates/" + Lit("празд.evd"), Lit("3/3 !праздник\r\n")); // a name copied over in the code page
+    dir.Write("dates/Дом.evd", "4/4 *дом\r\n");
+    dir.Write("dates/ДОМ.evd", "4/4 *ДОМ\r\n");
+    const std::string bom(kUtf8Bom);
+    struct Case {
+        const char* name;
+        std::string list;
+        std::vector<std::string> loaded;
+    };
+    const Case cases[] = {
+        {"code page line", Lit("Личное.evd\r\n"), {"1/1 *личное"}},
+        {"UTF-8 line", "Личное.evd\r\n", {"1/1 *личное"}},
+        {"UTF-8 with a byte-order mark", bom + "Личное.evd\r\n", {"1/1 *личное"}},
+        {"code page capitals", Lit("ЛИЧНОЕ.EVD\r\n"), {"1/1 *личное"}},
+        {"UTF-8 capitals", "ЛИЧНОЕ.EVD\r\n", {"1/1 *личное"}},
+        {"a name with a space", Lit("дни рождения.evd\r\n\r\nДНИ РОЖДЕНИЯ.evd\r\n"),
+         {"2/2 |бабушки", "2/2 |бабушки"}},
+        {"a UTF-8 list naming a code page name on disk", "празд.evd\r\nПРАЗД.evd\r\n",
+         {"3/3 !праздник", "3/3 !праздник"}},
+        {"a UTF-8 line among code page lines, as earlier versions wrote", Lit("празд.evd\r\n") + "Личное.evd\r\n",
+         {"3/3 !праздник", "1/1 *личное"}},
+        {"names differing only in case leave the line naming none", "дом.evd\r\nДом.evd\r\n", {"4/4 *дом"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.Write("evdfile.ini", c.list);
+        EventStore store;
+        ASSERT_TRUE(LoadEventStore(paths, store).ok());
+        EXPECT_EQ(Lines(store), c.loaded);
+    }
+}
+
 TEST_F(EventStoreTest, TheFolderIsListedOnceHoweverManyNamesMissTheirExactSpelling)
 {
     dir.Write("dates/Holidays.evd", "1/1 !holiday\r\n");

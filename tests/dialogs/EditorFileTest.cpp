@@ -53,22 +53,31 @@ TEST_F(EditorFileTest, OpenLoadsTheFileAndNamesItInTheCaptionThenSaveWritesWitho
     EXPECT_EQ(ReadBytes(path), sample + Cp("23/2 !День защитника Отечества"));
 }
 
-TEST_F(EditorFileTest, AnUnchangedFileIsWrittenBackByteForByte)
+TEST_F(EditorFileTest, AnUnchangedFileIsWrittenBackByteForByteInItsEncoding)
 {
-    // Every byte of the code page but the line ends, a no-break space, 0x98,
-    // a line ended by a lone LF and one by a lone CR become CR LF lines.
+    // Every byte of the code page but the line ends, a no-break space, 0x98;
+    // UTF-8 as Linux editors write it (LF) and as Windows ones do (CR LF, a
+    // byte-order mark), with letters the code page has and letters it has not.
     std::string all;
     for (int b = 0; b < 256; ++b)
         if (b != '\r' && b != '\n')
             all += char(b);
+    const std::string bom = "\xEF\xBB\xBF";
     struct Case {
         const char* name;
         std::string bytes;
+        const char* encoding;
+        const char* firstLine;
     } const cases[] = {
-        {"every byte, final line break", all + "\r\n" + Cp("вторая") + "\r\n"},
-        {"no final line break", Cp("первая\r\nвторая")},
-        {"empty lines kept", "\r\n\r\nx\r\n\r\n"},
-        {"0x98 and no-break space", std::string("a\x98") + "\xA0" + "b\r\n"},
+        {"code page, every byte, final line break", all + "\r\n" + Cp("вторая") + "\r\n", "Windows-1251", nullptr},
+        {"code page, no final line break", Cp("первая\r\nвторая"), "Windows-1251", "первая"},
+        {"code page, empty lines kept", "\r\n\r\nx\r\n\r\n", "Windows-1251", ""},
+        {"code page, 0x98 and no-break space", std::string("a\x98") + "\xA0" + "b\r\n", "Windows-1251", "a\u0098\u00A0b"},
+        {"code page, LF", Cp("9/5 !День Победы\n12/6 !День России\n"), "Windows-1251", "9/5 !День Победы"},
+        {"UTF-8, LF", "22/3 !Наурыз мейрамы ә\n1/1 %Ωμέγα ✓\n", "UTF-8", "22/3 !Наурыз мейрамы ә"},
+        {"UTF-8, CR LF, no final line break", "9/5 !День Победы\r\n1/1 %Ωμέγα", "UTF-8", "9/5 !День Победы"},
+        {"UTF-8 with a byte-order mark, CR LF", bom + "22/3 !Наурыз\r\n", "UTF-8", "22/3 !Наурыз"},
+        {"UTF-8 with a byte-order mark, LF", bom + "22/3 !Ωμέγα\n\n", "UTF-8", "22/3 !Ωμέγα"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,9 +85,32 @@ TEST_F(EditorFileTest, AnUnchangedFileIsWrittenBackByteForByte)
         WriteBytes(path, c.bytes);
         Open(path);
         EXPECT_FALSE(Text()->Modified());
+        EXPECT_EQ(EncodingShown(), QString::fromUtf8(c.encoding));
+        if (c.firstLine) {
+            EXPECT_EQ(Text()->Text().section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(c.firstLine));
+        }
         edit->Button2Click();
         EXPECT_EQ(ReadBytes(path), c.bytes);
+        // Save As keeps the encoding too.
+        const QString copy = DatesFile(QStringLiteral("copy.evd"));
+        savePaths.push_back(copy);
+        edit->Button3Click();
+        EXPECT_EQ(ReadBytes(copy), c.bytes);
+        ASSERT_TRUE(QFile::remove(copy));
     }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(EditorFileTest, AnEditedUtf8FileKeepsItsMarkAndLineBreaksAndTakesAnyCharacter)
+{
+    const QString path = DatesFile(QStringLiteral("utf8.evd"));
+    WriteBytes(path, "\xEF\xBB\xBF" "9/5 !День Победы\n");
+    Open(path);
+    Type(QStringLiteral("22/3 !Наурыз: ә, Ωμέγα ✓\n"));
+    edit->Button2Click();
+    EXPECT_TRUE(boxes.empty()) << "UTF-8 holds every character: nothing to ask";
+    EXPECT_FALSE(Text()->Modified());
+    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF" "9/5 !День Победы\n22/3 !Наурыз: ә, Ωμέγα ✓\n");
 }
 
 TEST_F(EditorFileTest, EditingOneLineLeavesEveryOtherByteAsItWas)
@@ -273,23 +305,6 @@ TEST_F(EditorFileTest, FailedSaveAtThePromptStopsTheCommandSoNothingIsLost)
     EXPECT_TRUE(Text()->Text().endsWith(QStringLiteral("дописано")));
     EXPECT_EQ(edit->FileName(), path);
     EXPECT_EQ(ReadBytes(path), sample);
-}
-
-TEST_F(EditorFileTest, TextOutsideTheCodePageIsNotWrittenAndTheLineIsNamed)
-{
-    // A name with a place marker in it is shown as it stands.
-    const QString path = OpenSample(QStringLiteral("100%2.evd"));
-    Text()->SetSelection(Text()->LineIndex(2), 0);
-    Text()->ReplaceSelection(QStringLiteral("☺ "));
-    answers = {platform::BoxAnswer::Ok};
-    edit->Button2Click();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].kind, platform::BoxKind::Error);
-    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("строка 3"))) << boxes[0].text.toStdString();
-    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("«☺» (U+263A)"))) << boxes[0].text.toStdString();
-    EXPECT_TRUE(boxes[0].text.contains(path));
-    EXPECT_EQ(ReadBytes(path), sample);
-    EXPECT_TRUE(Text()->Modified());
 }
 
 TEST_F(EditorFileTest, CancelAtTheCloseQueryKeepsTheWindowOpenAndSaveStillWritesToTheFile)

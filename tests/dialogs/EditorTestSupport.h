@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QStatusBar>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -77,6 +79,13 @@ protected:
 
     QString DatesFile(const QString& name) const { return QDir(datesDir).filePath(name); }
     TRichEditEx* Text() const { return edit->RichEdit(); }
+
+    // The file's encoding as the status bar shows it.
+    QString EncodingShown() const
+    {
+        auto* panel = edit->statusBar()->findChild<QLabel*>(QStringLiteral("StatusEncoding"));
+        return panel ? panel->text() : QStringLiteral("<missing>");
+    }
 
     // Opens `path` through the Open command with a clean text.
     void Open(const QString& path)

@@ -230,11 +230,40 @@ protected:
     }
 };
 
-TEST_F(StatusBarTest, StartsAtLineOneColumnOneWithASpaceInTheThirdPanel)
+TEST_F(StatusBarTest, StartsAtLineOneColumnOneWithASpaceInTheThirdPanelAndTheCodePage)
 {
     EXPECT_EQ(Panel("StatusLine"), QStringLiteral("Ст: 1"));
     EXPECT_EQ(Panel("StatusColumn"), QStringLiteral("Кол: 1"));
     EXPECT_EQ(Panel("StatusSpare"), QStringLiteral(" "));
+    EXPECT_EQ(Panel("StatusEncoding"), QStringLiteral("Windows-1251"));
+}
+
+TEST_F(StatusBarTest, TheEncodingPanelShowsEitherNameWholeAtTheRightEndBesideTheOthers)
+{
+    const QString path = DatesFile(QStringLiteral("utf8.evd"));
+    WriteBytes(path, "22/3 !Наурыз мейрамы: ә, Ωμέγα ✓\n");
+    Open(path);
+    edit->resize(544, 375);
+    edit->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(edit.get()));
+    EXPECT_EQ(Panel("StatusEncoding"), QStringLiteral("UTF-8"));
+
+    QStatusBar* bar = edit->statusBar();
+    auto* encoding = bar->findChild<QLabel*>(QStringLiteral("StatusEncoding"));
+    const QFontMetrics metrics(encoding->font());
+    for (const QString& name : {QStringLiteral("UTF-8"), QStringLiteral("Windows-1251")})
+        EXPECT_LE(metrics.horizontalAdvance(name), encoding->contentsRect().width()) << name.toStdString();
+    EXPECT_GE(encoding->x(), bar->width() / 2) << "at the right end";
+    EXPECT_LE(encoding->geometry().right(), bar->contentsRect().right());
+    int leftEnd = 0;
+    for (const char* name : {"StatusLine", "StatusColumn", "StatusSpare"}) {
+        auto* panel = bar->findChild<QLabel*>(QString::fromLatin1(name));
+        EXPECT_TRUE(panel->isVisible()) << name;
+        EXPECT_GE(panel->width(), 50) << name;
+        leftEnd = std::max(leftEnd, panel->geometry().right());
+    }
+    EXPECT_LT(leftEnd, encoding->x()) << "no panel covers another";
+    SaveScreenshot(*edit, "editor-encoding.png");
 }
 
 TEST_F(StatusBarTest, PanelsHoldLongLinesAndManyLinesWhole)

@@ -335,6 +335,32 @@ TEST_F(FindReplaceTest, ReplaceAllRunsUnderTheBusyCursorAndLeavesTheCaretBehindT
     EXPECT_EQ(Selection(), Sel(20, 0)) << "behind the Иванов made of Иванович";
 }
 
+TEST_F(FindReplaceTest, FindAndReplaceWorkOnAUtf8FileAndItIsSavedInUtf8)
+{
+    // Greek and Kazakh letters that code page 1251 does not have, and a
+    // character of two UTF-16 units before them that must not shift positions.
+    const QString path = DatesFile(QStringLiteral("utf8.evd"));
+    WriteBytes(path, "1/1 *😀 Ωμέγα\n2/1 *ΩΜΈΓΑ и ә\n");
+    Open(path);
+    SetFind(QStringLiteral("ωμέγα"));
+    FindNext();
+    EXPECT_EQ(Text()->SelText(), QStringLiteral("Ωμέγα"));
+    FindNext();
+    EXPECT_EQ(Text()->SelText(), QStringLiteral("ΩΜΈΓΑ")) << "letter case ignored in Greek too";
+    SetFind(QStringLiteral("ΩΜΈΓΑ"), true, true);
+    Text()->SetSelection(0, 0);
+    FindNext();
+    EXPECT_EQ(Selection(), Sel(19, 5)) << "match case passes over Ωμέγα";
+
+    Text()->SetSelection(0, 0);
+    SetReplace(QStringLiteral("ә"), QStringLiteral("Ә ✓"));
+    ExpectBoxes(1);
+    ReplaceAll();
+    EXPECT_EQ(boxes.size(), 1u);
+    edit->Button2Click();
+    EXPECT_EQ(ReadBytes(path), "1/1 *😀 Ωμέγα\n2/1 *ΩΜΈΓΑ и Ә ✓\n");
+}
+
 TEST_F(FindReplaceTest, ReplaceAllOverAWholeFileReplacesEveryLine)
 {
     QString text;

@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "data/Cp1251.h"
 #include "data/FileList.h"
 
 namespace plevo {
 namespace {
 
+using cp1251::Lit;
 using Names = std::vector<std::string>;
 
 std::vector<std::string> Chosen(const std::vector<FileChoice>& files)
@@ -30,25 +32,58 @@ TEST(FileListTest, SortIgnoresCaseOfLatinAndCyrillicLetters)
     EXPECT_FALSE(EqualIgnoringCase("a.evd", "a.evd "));
 }
 
+// Names kept in UTF-8, as this system keeps them, sort as their code page
+// spelling always has (ё before а), and a name in either encoding is the
+// same name regardless of case.
+TEST(FileListTest, NamesSortAndCompareByTheTextTheySpell)
+{
+    Names names = {"б.evd", "Ωμέγα.evd", "Ё.evd", "а.evd", "z.evd", "Б.evd", Lit("в.evd")};
+    std::sort(names.begin(), names.end(), LessIgnoringCase);
+    EXPECT_EQ(names, (Names{"z.evd", "Ё.evd", "а.evd", "Б.evd", "б.evd", Lit("в.evd"), "Ωμέγα.evd"}));
+
+    EXPECT_TRUE(EqualIgnoringCase("ЁЛКА.EVD", Lit("ёлка.evd")));
+    EXPECT_TRUE(EqualIgnoringCase("ΩΜΈΓΑ.evd", "ωμέγα.EVD"));
+    EXPECT_FALSE(EqualIgnoringCase("елка.evd", "ёлка.evd"));
+    EXPECT_EQ(FileNameText(Lit("Личное.evd")), "Личное.evd");
+    EXPECT_EQ(FileNameText("Личное.evd"), "Личное.evd");
+}
+
 TEST(FileListTest, ListLinesTickTheFolderNames)
 {
+    const std::string bom = std::string(kUtf8Bom);
     struct Case {
         const char* name;
         Names folder;
-        Names lines;
+        std::string list; // the file list's bytes
         Names chosen;
     };
     const Case cases[] = {
-        {"case of the line ignored", {"a.evd", "holidays.evd"}, {"HOLIDAYS.EVD"}, {"holidays.evd"}},
-        {"a line twice ticks once", {"a.evd"}, {"a.evd", "A.EVD"}, {"a.evd"}},
-        {"lines naming no file ignored", {"a.evd"}, {"gone.evd", "", " a.evd", "a.evd\t"}, {}},
-        {"folder order, not list order", {"a.evd", "b.evd", "c.evd"}, {"c.evd", "a.evd"}, {"a.evd", "c.evd"}},
-        {"exact spelling first among names differing in case", {"A.evd", "a.evd"}, {"a.evd"}, {"a.evd"}},
-        {"an empty list ticks nothing", {"a.evd"}, {}, {}},
+        {"case of the line ignored", {"a.evd", "holidays.evd"}, "HOLIDAYS.EVD\r\n", {"holidays.evd"}},
+        {"a line twice ticks once", {"a.evd"}, "a.evd\r\nA.EVD\r\n", {"a.evd"}},
+        {"lines naming no file ignored", {"a.evd"}, "gone.evd\r\n\r\n a.evd\r\na.evd\t\r\n", {}},
+        {"folder order, not list order", {"a.evd", "b.evd", "c.evd"}, "c.evd\r\na.evd\r\n", {"a.evd", "c.evd"}},
+        {"exact spelling first among names differing in case", {"A.evd", "a.evd"}, "a.evd\r\n", {"a.evd"}},
+        {"an empty list ticks nothing", {"a.evd"}, "", {}},
+        {"a code page line names the UTF-8 name", {"a.evd", "Личное.evd"}, Lit("Личное.evd\r\na.evd\r\n"),
+         {"a.evd", "Личное.evd"}},
+        {"a UTF-8 line names the UTF-8 name", {"a.evd", "Личное.evd"}, "Личное.evd\r\n", {"Личное.evd"}},
+        {"a code page line in capitals", {"Личное.evd"}, Lit("ЛИЧНОЕ.EVD\r\n"), {"Личное.evd"}},
+        {"a UTF-8 line names a code page name on disk", {Lit("празд.evd")}, "ПРАЗД.evd\r\n", {Lit("празд.evd")}},
+        {"letters the code page lacks, regardless of case", {"Ωμέγα.evd"}, "ΩΜΈΓΑ.EVD\r\n", {"Ωμέγα.evd"}},
+        {"a UTF-8 line in a code page list, as earlier versions wrote",
+         {"Личное.evd", "праздники.evd"},
+         Lit("праздники.evd\r\n") + "Личное.evd\r\n",
+         {"Личное.evd", "праздники.evd"}},
+        {"the byte-order mark is no part of the first name", {"a.evd", "дни.evd"}, bom + "a.evd\r\nдни.evd\r\n",
+         {"a.evd", "дни.evd"}},
+        {"the UTF-8 name first where the folder holds the name in both encodings",
+         {Lit("Личное.evd"), "Личное.evd"},
+         Lit("Личное.evd\r\n"),
+         {"Личное.evd"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<FileChoice> files = MatchFileList(c.folder, c.lines);
+        const std::vector<FileChoice> files = MatchFileList(c.folder, ParseFileList(c.list).entries);
         ASSERT_EQ(files.size(), c.folder.size());
         for (std::size_t i = 0; i < files.size(); ++i)
             EXPECT_EQ(files[i].name, c.folder[i]);
@@ -56,11 +91,43 @@ TEST(FileListTest, ListLinesTickTheFolderNames)
     }
 }
 
-TEST(FileListTest, ChosenNamesAreWrittenOnePerCrLfLine)
+TEST(FileListTest, ChosenNamesAreWrittenOnePerCrLfLineInOneEncoding)
 {
-    EXPECT_EQ(FileListBytes({{"a.evd", true}, {"B.EVD", false}, {"c.evd", true}}), "a.evd\r\nc.evd\r\n");
-    EXPECT_EQ(FileListBytes({{"a.evd", false}}), "");
-    EXPECT_EQ(FileListBytes({}), "");
+    const DetectedEncoding codePage{TextEncoding::Cp1251, false};
+    const DetectedEncoding utf8{TextEncoding::Utf8, false};
+    const DetectedEncoding utf8Marked{TextEncoding::Utf8, true};
+    const std::string bom = std::string(kUtf8Bom);
+    struct Case {
+        const char* name;
+        std::vector<FileChoice> files; // names as the folder spells them
+        DetectedEncoding readIn;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"only the chosen, in order", {{"a.evd", true}, {"B.EVD", false}, {"c.evd", true}}, codePage, "a.evd\r\nc.evd\r\n"},
+        {"nothing chosen", {{"a.evd", false}}, codePage, ""},
+        {"a code page or new list stays in the code page", {{"a.evd", true}, {"Личное.evd", true}}, codePage,
+         Lit("a.evd\r\nЛичное.evd\r\n")},
+        {"a code page name on disk keeps its bytes", {{Lit("празд.evd"), true}}, codePage, Lit("празд.evd\r\n")},
+        {"a UTF-8 list stays UTF-8", {{"a.evd", true}, {"Личное.evd", true}, {Lit("празд.evd"), true}}, utf8,
+         "a.evd\r\nЛичное.evd\r\nпразд.evd\r\n"},
+        {"a UTF-8 list keeps its byte-order mark", {{"Личное.evd", true}}, utf8Marked, bom + "Личное.evd\r\n"},
+        {"a marked list with nothing chosen keeps its mark", {}, utf8Marked, bom},
+        {"a name the code page lacks takes the whole list to UTF-8",
+         {{"Личное.evd", true}, {"Ωμέγα.evd", true}, {Lit("празд.evd"), true}},
+         codePage,
+         "Личное.evd\r\nΩμέγα.evd\r\nпразд.evd\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string written = FileListBytes(c.files, c.readIn);
+        EXPECT_EQ(written, c.written);
+        // What is written names the same files when it is read again.
+        std::vector<std::string> folder;
+        for (const FileChoice& f : c.files)
+            folder.push_back(f.name);
+        EXPECT_EQ(MatchFileList(folder, ParseFileList(written).entries), c.files);
+    }
 }
 
 } // namespace

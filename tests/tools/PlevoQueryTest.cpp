@@ -17,6 +17,7 @@
 #include "data/EventStore.h"
 #include "data/GridTable.h"
 #include "data/Settings.h"
+#include "data/TextEncoding.h"
 #include "data/Views.h"
 
 namespace {
@@ -169,6 +170,29 @@ TEST_F(PlevoQuery, YearAndSearchAsTsv)
     r = Run({"--tsv", "year", "-44"});
     EXPECT_EQ(r.out, "-44 год - 0 из 5\n"
                      "\t Данных нет\t\t\t\n");
+}
+
+// An event file named in UTF-8 on disk, as Linux keeps names, is loaded
+// whichever encoding the file list names it in.
+TEST_F(PlevoQuery, AFileNamedInUtf8OnDiskLoadsFromAListInEitherEncoding)
+{
+    WriteCp1251("dates/Личное.evd", {"6/6 *Именины соседа"});
+    const std::string bom(plevo::kUtf8Bom);
+    for (const std::string& list : {plevo::cp1251::Lit("ЛИЧНОЕ.evd\r\nfirst.evd\r\n"),
+                                    std::string("Личное.evd\r\nfirst.evd\r\n"),
+                                    bom + "личное.EVD\r\nfirst.evd\r\n"}) {
+        SCOPED_TRACE(list);
+        std::ofstream(dir / "evdfile.ini", std::ios::binary | std::ios::trunc) << list;
+        const Outcome r = Run({"--tsv", "day", "2003-06-06"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "Дата: 6 июн 2003 - 3 из 4\n"
+                         "6 июн\t***\tПраздник\t!\t\ta00000606\n"
+                         "6 июн\t***\tИменины соседа\t*\t\ta00000606\n"
+                         "6 июн 1941\t62 года\t* Событие\\tс табом\t%\t\\r\\nпуть C:\\\\data\tc19410606\n"
+                         "--\n"
+                         " Иван\n"
+                         "Мария\n");
+    }
 }
 
 TEST_F(PlevoQuery, TableForPeopleWithoutColoursWhenNotATerminal)
