@@ -1,21 +1,24 @@
 #!/usr/bin/env python3
 """Lays generated event data into a folder, as the benchmarks need it.
 
-    generate-events.py FOLDER LINES
+    generate-events.py FOLDER LINES [cp1251|utf-8]
 
 FOLDER/dates/big.evd gets LINES event lines in a mix like hand-written files:
 dated and yearless fixed days, days of every month, weekday rules, years
 before the common era, comments, all seven categories; FOLDER/evdfile.ini
-lists it and FOLDER/names.inf holds one name day. Code page 1251, CR LF.
-The same arguments always give the same files.
+lists it and FOLDER/names.inf holds one name day. Code page 1251 with CR LF,
+or UTF-8 with LF as a Linux editor writes it. The same arguments always give
+the same events.
 """
 import os
 import random
 import sys
 
-if len(sys.argv) != 3:
+if len(sys.argv) not in (3, 4) or sys.argv[3:] not in ([], ["cp1251"], ["utf-8"]):
     sys.exit(__doc__)
 work, count = sys.argv[1], int(sys.argv[2])
+encoding = sys.argv[3] if len(sys.argv) == 4 else "cp1251"
+newline = "\n" if encoding == "utf-8" else "\r\n"
 rnd = random.Random(20030606)
 words = ("Москва день праздник память рождения битва открытие война мир корабль поэт "
          "художник учёный собор икона город основан первый полёт договор победа театр").split()
@@ -40,8 +43,8 @@ for _ in range(count):
     out.append(f"{date} {rnd.choice('!:%|=+*')}{text}")
 os.makedirs(f"{work}/dates", exist_ok=True)
 with open(f"{work}/dates/big.evd", "wb") as f:
-    f.write(("\r\n".join(out) + "\r\n").encode("cp1251"))
+    f.write((newline.join(out) + newline).encode(encoding))
 with open(f"{work}/evdfile.ini", "wb") as f:
     f.write(b"big.evd\r\n")
 with open(f"{work}/names.inf", "wb") as f:
-    f.write("6/6 Иван,Мария\r\n".encode("cp1251"))
+    f.write(("6/6 Иван,Мария" + newline).encode(encoding))

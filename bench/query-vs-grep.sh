@@ -3,7 +3,7 @@
 # (some 30 MB), next to `grep -c '^6/6'` scanning the very same file, page
 # cache warm, best of several runs each, and the ratio of the two.
 #
-#   bench/query-vs-grep.sh [path/to/plevo-query] [lines] [runs]
+#   bench/query-vs-grep.sh [path/to/plevo-query] [lines] [runs] [cp1251|utf-8]
 #
 # The data is generated into a temporary folder beside a copy of plevo-query
 # (the program reads the folder of its executable) and removed afterwards.
@@ -13,6 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 exe=${1:-$here/../build/bin/plevo-query}
 lines=${2:-1000000}
 runs=${3:-9}
+encoding=${4:-cp1251}
 
 if [[ ! -x $exe ]]; then
     echo "plevo-query not found at $exe (build it, or pass its path)" >&2
@@ -23,7 +24,7 @@ command -v python3 >/dev/null || { echo "python3 is needed to generate the data"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$exe" "$work/plevo-query"
-python3 "$here/generate-events.py" "$work" "$lines"
+python3 "$here/generate-events.py" "$work" "$lines" "$encoding"
 
 data="$work/dates/big.evd"
 cat "$data" >/dev/null # warm the page cache
@@ -46,7 +47,7 @@ done
 "$work/plevo-query" --tsv day 2003-06-06 >"$work/answer.tsv"
 rows=$(head -n 1 "$work/answer.tsv")
 matches=$(grep -c '^6/6' "$data" || true)
-echo "data:        $lines lines, $((size / 1000000)) MB ($data)"
+echo "data:        $lines lines, $((size / 1000000)) MB, $encoding ($data)"
 echo "plevo-query: $rows"
 echo "grep -c:     $matches lines begin with 6/6"
 printf 'best of %d:  grep -c %.1f ms, plevo-query --tsv day %.1f ms\n' "$runs" \

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "data/Letters.h"
 
 namespace plevo::utf8 {
@@ -122,24 +126,49 @@ char32_t Next(std::string_view text, std::size_t& i)
 Check Validate(std::string_view bytes)
 {
     Check check;
-    std::size_t i = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
+    std::size_t i = 0;
     while (i < size) {
-        // Runs of ASCII eight bytes at a time: most of an event file.
-        while (i + 8 <= size) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes.data() + i, 8);
-            if (word & 0x8080808080808080ull)
+        std::size_t scalarUntil = i + 1;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while they hold ASCII and characters of two
+        // bytes (Cyrillic, Greek, ...) only: every lead byte of two must be
+        // followed by a continuation byte and every continuation byte must
+        // follow one. As signed bytes a continuation byte (0x80..0xBF) is
+        // below -64, a lead byte of two (0xC2..0xDF) between -63 and -32.
+        while (i + 16 <= size) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+            if (high == 0) {
+                i += 16;
+                continue;
+            }
+            const auto continuation = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
+            const auto lead = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32)))));
+            // A lead byte at the end of the block is looked at with the next one.
+            const unsigned leadWithin = lead & 0x7FFFu;
+            if ((high & ~(continuation | lead)) != 0 || continuation != (leadWithin << 1)) {
+                scalarUntil = i + 16; // longer characters, or bytes no text holds
                 break;
-            i += 8;
+            }
+            check.multiByte = check.multiByte || lead != 0;
+            i += (lead & 0x8000u) != 0 ? 15 : 16;
         }
-        if (i >= size)
-            break;
-        const std::size_t length = SequenceAt(bytes, i);
-        if (length == 0)
-            return {false, check.multiByte};
-        check.multiByte = check.multiByte || length > 1;
-        i += length;
+#endif
+        while (i < size && i < scalarUntil) {
+            const unsigned char b0 = p[i];
+            if (b0 < 0x80) {
+                ++i;
+                continue;
+            }
+            const std::size_t length = SequenceAt(bytes, i);
+            if (length == 0)
+                return {false, check.multiByte};
+            check.multiByte = true;
+            i += length;
+        }
     }
     return check;
 }

@@ -96,6 +96,11 @@ inline QuickDate QuickDateOf(std::string_view line)
     } else if (line.size() >= 4 && inPart(0) && inPart(1) && inPart(2) && separator(3)) {
         quick.dayKind = QuickDate::Day::WeekdayRule;
         pos = 4;
+    } else if (line.size() >= 6 && digit(0) && separator(5) && line[1] & 0x80 && line[2] & 0x80 && line[3] & 0x80 &&
+               line[4] & 0x80) {
+        // A weekday rule in UTF-8: a digit and two Cyrillic letters of two bytes each.
+        quick.dayKind = QuickDate::Day::WeekdayRule;
+        pos = 6;
     } else {
         return quick;
     }

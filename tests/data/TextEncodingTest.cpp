@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,42 @@ TEST(TextEncoding, FoldingATextFoldsEachCharacter)
     std::string appended = "ПРЕЖДЕ ";
     utf8::AppendFolded(appended, "ΩΜΈΓΑ Әлия ✓ K"); // the Kelvin sign folds to ASCII k
     EXPECT_EQ(appended, "ПРЕЖДЕ ωμέγα әлия ✓ k");
+}
+
+// The check of whole texts, which takes sixteen bytes at a time where it can,
+// agrees with a walk of one sequence after another, wherever a character
+// falls against the blocks of sixteen.
+TEST(TextEncoding, ValidatingATextAgreesWithItsSequences)
+{
+    const auto byWalk = [](std::string_view bytes) {
+        utf8::Check check;
+        for (std::size_t i = 0; i < bytes.size();) {
+            const std::size_t length = utf8::SequenceAt(bytes, i);
+            if (length == 0)
+                return utf8::Check{false, check.multiByte};
+            check.multiByte = check.multiByte || length > 1;
+            i += length;
+        }
+        return check;
+    };
+    const std::string pieces[] = {"a", " ", "я", "Ω", "ә", "✓", "😀", "\x80", "\xC0\x80", "\xC1\xBF", "\xD0",
+                                  "\xE2\x9C", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF", "\xC2\x80", "\xDF\xBF"};
+    std::mt19937 random(1961);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const int count = static_cast<int>(random() % 40);
+        for (int k = 0; k < count; ++k) {
+            // Mostly what event files hold, now and then a piece of another kind.
+            const std::size_t pick = random() % 8 == 0 ? random() % std::size(pieces) : random() % 4;
+            text += pieces[pick];
+        }
+        const utf8::Check expected = byWalk(text);
+        const utf8::Check got = utf8::Validate(text);
+        ASSERT_EQ(got.valid, expected.valid) << testing::PrintToString(text);
+        if (expected.valid) {
+            ASSERT_EQ(got.multiByte, expected.multiByte) << testing::PrintToString(text);
+        }
+    }
 }
 
 TEST(TextEncoding, BytesFinderFindsEveryPlaceAndNoOther)

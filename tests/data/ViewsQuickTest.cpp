@@ -20,7 +20,7 @@ std::vector<std::string> DateFields()
 {
     const std::vector<std::string> days{"",    "1",   "6",   "06",  "006", "16",  "31",  "65542", "+6",  "-6",
                                         "$6",  "x6",  "0x6", "6x",  "60",  "1вс", "5сб", "2ВС",   "9пн", "100",
-                                        "abc", "6\t", "0вс", "ввс", "1в",  "1ввв"};
+                                        "abc", "6\t", "0вс", "ввс", "1в",  "1ввв", "2ωμ", "1ЁЖ"};
     const std::vector<std::string> months{"", "0", "00", "6", "06", "006", "2", "8", "12", "13", "99", "+6", "$6",
                                           "6x", "100", "65542"};
     const std::vector<std::string> years{"", "0", "2003", "-44", "02003", "2003/1", "+2003", "$7D3", "2003x", "-0",
@@ -66,6 +66,10 @@ TEST(ViewsQuickTests, DayTestNeverRulesOutALineOfTheDay)
     // The test means something only if both kinds occur often.
     EXPECT_GT(listed, 500);
     EXPECT_GT(ruledOut, 10000);
+    // A weekday rule of another month is ruled out in either encoding, the
+    // UTF-8 one (two bytes a letter) as the code page one.
+    EXPECT_FALSE(MayListOnDay("2вс/8 !День строителя", {2003, 6, 6}));
+    EXPECT_FALSE(MayListOnDay(cp1251::Lit("2вс/8 !День строителя"), {2003, 6, 6}));
 }
 
 TEST(ViewsQuickTests, YearTestNeverRulesOutALineOfTheYear)
