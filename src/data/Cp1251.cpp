@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "data/Utf8.h"
 
@@ -132,19 +133,27 @@ const HighUtf8& TheHighUtf8()
 void AppendUtf8(std::string& out, std::string_view bytes)
 {
     const HighUtf8& high = TheHighUtf8();
-    std::size_t i = 0;
-    const std::size_t size = bytes.size();
-    while (i < size) {
-        // A run of ASCII is copied whole.
-        std::size_t ascii = i;
-        while (ascii < size && static_cast<unsigned char>(bytes[ascii]) < 0x80)
-            ++ascii;
-        out.append(bytes.data() + i, ascii - i);
-        for (i = ascii; i < size && static_cast<unsigned char>(bytes[i]) >= 0x80; ++i) {
-            const auto& seq = high.bytes[static_cast<unsigned char>(bytes[i]) - 0x80];
-            out.append(seq.data(), static_cast<std::size_t>(seq[3]));
+    // Decoded into a buffer on the stack and appended in pieces: appending
+    // the two or three bytes of each letter one by one costs more than the
+    // decoding. A byte becomes at most three.
+    constexpr std::size_t kPiece = 1024;
+    char piece[kPiece];
+    char* p = piece;
+    for (const char c : bytes) {
+        if (p + 3 > piece + kPiece) {
+            out.append(piece, static_cast<std::size_t>(p - piece));
+            p = piece;
+        }
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            *p++ = c;
+        } else {
+            const auto& seq = high.bytes[b - 0x80];
+            std::memcpy(p, seq.data(), 3);
+            p += static_cast<unsigned char>(seq[3]);
         }
     }
+    out.append(piece, static_cast<std::size_t>(p - piece));
 }
 
 std::string ToUtf8(std::string_view bytes)

@@ -10,6 +10,7 @@
 
 #include "data/AppPaths.h"
 #include "data/FileList.h"
+#include "data/FolderNames.h"
 #include "data/FileResult.h"
 #include "data/TextEncoding.h"
 #include "data/TextFile.h"

@@ -54,6 +54,53 @@ char* Encode(char* p, char32_t c)
     return p;
 }
 
+#if defined(__SSE2__)
+// Bytes of `v` from `lo` to `hi`, as a mask of 0xFF bytes.
+inline __m128i InRange(__m128i v, unsigned char lo, unsigned char hi)
+{
+    const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(lo)));
+    return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(static_cast<char>(hi - lo))), shifted);
+}
+
+// Folds sixteen bytes that begin a character and hold only ASCII and the
+// Cyrillic letters U+0400..U+045F (lead bytes 0xD0 and 0xD1; U+0460 and on
+// have folds of their own). A..Z gain 0x20; after 0xD0, U+0410..U+041F gain
+// 0x20 in their second byte, U+0400..U+040F and U+0420..U+042F become
+// U+0450..U+045F and U+0440..U+044F, whose lead byte is 0xD1. Writes sixteen
+// bytes at `out` and returns how many of them are final (15 when the block
+// ends in a lead byte, which the next block folds), or 0 when the block holds
+// anything else.
+std::size_t FoldCyrillicBlock(const unsigned char* in, char* out)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i d0 = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xD0)));
+    const __m128i d1 = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xD1)));
+    const __m128i continuation = InRange(v, 0x80, 0xBF);
+    const __m128i lead = _mm_or_si128(d0, d1);
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    const auto leads = static_cast<unsigned>(_mm_movemask_epi8(lead));
+    const auto continuations = static_cast<unsigned>(_mm_movemask_epi8(continuation));
+    if ((high & ~(leads | continuations)) != 0 || continuations != ((leads << 1) & 0xFFFFu))
+        return 0;
+    const __m128i prev = _mm_slli_si128(v, 1); // each byte's predecessor
+    const __m128i afterD0 = _mm_and_si128(continuation, _mm_cmpeq_epi8(prev, _mm_set1_epi8(static_cast<char>(0xD0))));
+    const __m128i afterD1 = _mm_and_si128(continuation, _mm_cmpeq_epi8(prev, _mm_set1_epi8(static_cast<char>(0xD1))));
+    if (_mm_movemask_epi8(_mm_and_si128(afterD1, InRange(v, 0xA0, 0xBF))) != 0)
+        return 0;
+    const __m128i toD1Low = _mm_and_si128(afterD0, InRange(v, 0x80, 0x8F));  // +0x10, lead to 0xD1
+    const __m128i capitals = _mm_and_si128(afterD0, InRange(v, 0x90, 0x9F)); // +0x20
+    const __m128i toD1High = _mm_and_si128(afterD0, InRange(v, 0xA0, 0xAF)); // -0x20, lead to 0xD1
+    const __m128i latin = InRange(v, 'A', 'Z');                             // +0x20
+    const __m128i leadUp = _mm_srli_si128(_mm_or_si128(toD1Low, toD1High), 1);
+    __m128i delta = _mm_and_si128(toD1Low, _mm_set1_epi8(0x10));
+    delta = _mm_or_si128(delta, _mm_and_si128(_mm_or_si128(capitals, latin), _mm_set1_epi8(0x20)));
+    delta = _mm_or_si128(delta, _mm_and_si128(toD1High, _mm_set1_epi8(static_cast<char>(0xE0))));
+    delta = _mm_or_si128(delta, _mm_and_si128(leadUp, _mm_set1_epi8(0x01)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(v, delta));
+    return (leads & 0x8000u) != 0 ? 15 : 16;
+}
+#endif
+
 } // namespace
 
 void Append(std::string& out, char32_t c)
@@ -222,21 +269,37 @@ void AppendFolded(std::string& out, std::string_view text)
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t i = 0;
     while (i < size) {
-        const unsigned char b = in[i];
-        if (b < 0x80) {
-            *p++ = static_cast<char>(b >= 'A' && b <= 'Z' ? b + 0x20 : b);
-            ++i;
-            continue;
+        std::size_t oneByOneUntil = i + 1;
+#if defined(__SSE2__)
+        // Russian and ASCII text sixteen bytes at a time (the room for two
+        // bytes per byte leaves space for the sixteen written).
+        while (i + 16 <= size) {
+            const std::size_t done = FoldCyrillicBlock(in + i, p);
+            if (done == 0) {
+                oneByOneUntil = i + 16;
+                break;
+            }
+            i += done;
+            p += done;
         }
-        if (b >= 0xC0 && b < 0xE0 && i + 1 < size) {
-            const char16_t folded = folds[((b & 0x1Fu) << 6) | (in[i + 1] & 0x3Fu)];
-            if (folded != 0) {
-                p = Encode(p, folded);
-                i += 2;
+#endif
+        while (i < size && i < oneByOneUntil) {
+            const unsigned char b = in[i];
+            if (b < 0x80) {
+                *p++ = static_cast<char>(b >= 'A' && b <= 'Z' ? b + 0x20 : b);
+                ++i;
                 continue;
             }
+            if (b >= 0xC0 && b < 0xE0 && i + 1 < size) {
+                const char16_t folded = folds[((b & 0x1Fu) << 6) | (in[i + 1] & 0x3Fu)];
+                if (folded != 0) {
+                    p = Encode(p, folded);
+                    i += 2;
+                    continue;
+                }
+            }
+            p = Encode(p, text::FoldCase(Next(text, i)));
         }
-        p = Encode(p, text::FoldCase(Next(text, i)));
     }
     out.resize(start + static_cast<std::size_t>(p - first));
 }

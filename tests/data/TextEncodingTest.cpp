@@ -147,6 +147,31 @@ TEST(TextEncoding, ValidatingATextAgreesWithItsSequences)
     }
 }
 
+// Long texts, folded sixteen bytes at a time where they are Russian and
+// ASCII, fold as their characters one by one, wherever a character falls
+// against the blocks of sixteen.
+TEST(TextEncoding, FoldingALongTextFoldsEachCharacter)
+{
+    const std::u32string pieces[] = {U"a", U"Z", U" ", U"7", U"я", U"Я", U"Ё", U"ё", U"Ѐ", U"Џ", U"ѐ", U"џ",
+                                     U"А", U"П", U"Р", U"Ю", U"р", U"о", U"Ѡ", U"ѡ", U"Ω", U"ς", U"Ә", U"ә",
+                                     U"✓", U"K", U"😀", U"\u00B5", U"ǅ", U"Ⱥ"};
+    std::mt19937 random(2003);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        std::string expected;
+        const int count = static_cast<int>(random() % 60);
+        for (int k = 0; k < count; ++k) {
+            // Mostly Russian and ASCII, now and then another letter or sign.
+            const std::size_t pick = random() % 10 == 0 ? random() % std::size(pieces) : random() % 18;
+            for (const char32_t c : pieces[pick]) {
+                utf8::Append(text, c);
+                utf8::Append(expected, text::FoldCase(c));
+            }
+        }
+        ASSERT_EQ(utf8::Folded(text), expected) << testing::PrintToString(text);
+    }
+}
+
 TEST(TextEncoding, BytesFinderFindsEveryPlaceAndNoOther)
 {
     struct Case {
