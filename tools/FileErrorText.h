@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstring>
 #include <string>
 
+#include "data/ErrorReasons.h"
 #include "data/FileResult.h"
 
 namespace plevo {
@@ -13,7 +13,7 @@ inline std::string FileErrorText(const FileError& error)
 {
     const char* const doing =
         error.action == FileError::Action::Write ? "Не удалось записать файл " : "Не удалось открыть файл ";
-    return doing + error.path + ": " + (error.code == kNotRegularFile ? "это не обычный файл" : std::strerror(error.code));
+    return doing + error.path + ": " + ReasonText(error.code);
 }
 
 } // namespace plevo

@@ -24,6 +24,7 @@
 #include "data/Cp1251.h"
 #include "data/CivilDate.h"
 #include "data/DateRules.h"
+#include "data/ErrorReasons.h"
 #include "data/EventLine.h"
 #include "data/EventStore.h"
 #include "data/GridTable.h"
@@ -511,7 +512,7 @@ int WriteAnswer(std::string_view bytes, int status)
         err = errno;
     if (err == 0)
         return status;
-    WriteAll(STDERR_FILENO, std::string("plevo-query: не удалось вывести ответ: ") + std::strerror(err) + "\n");
+    WriteAll(STDERR_FILENO, "plevo-query: не удалось вывести ответ: " + ReasonText(err) + "\n");
     return kExitWriteFailed;
 }
 

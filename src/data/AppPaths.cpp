@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "data/ErrorReasons.h"
 #include "data/TextFile.h"
 
 namespace plevo {
@@ -50,8 +51,6 @@ bool Exists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
-std::string Reason(int err) { return std::strerror(err); }
-
 // Makes every missing folder of `dir`. Empty on success, else the reason.
 std::string MakeFolders(const std::string& dir)
 {
@@ -61,13 +60,13 @@ std::string MakeFolders(const std::string& dir)
         if (part.empty() || part == "/")
             continue;
         if (::mkdir(sofar.c_str(), kNewFolderMode) != 0 && errno != EEXIST)
-            return Reason(errno);
+            return ReasonText(errno);
     }
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0)
-        return Reason(errno);
+        return ReasonText(errno);
     if (!S_ISDIR(st.st_mode))
-        return Reason(ENOTDIR);
+        return ReasonText(ENOTDIR);
     return {};
 }
 
@@ -78,10 +77,10 @@ std::string SeedFile(const std::string& from, const std::string& to)
 {
     std::string bytes;
     if (const FileResult read = ReadFileBytes(from, bytes); !read)
-        return "Не удалось открыть файл " + from + ": " + Reason(read.error().code);
+        return "Не удалось открыть файл " + from + ": " + ReasonText(read.error().code);
     const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
-        return errno == EEXIST ? std::string() : "Не удалось создать файл " + to + ": " + Reason(errno);
+        return errno == EEXIST ? std::string() : "Не удалось создать файл " + to + ": " + ReasonText(errno);
     std::size_t done = 0;
     int err = 0;
     while (done < bytes.size()) {
@@ -99,7 +98,7 @@ std::string SeedFile(const std::string& from, const std::string& to)
     if (err != 0) {
         // Only what this run created is removed: a half copy would pass for data.
         ::unlink(to.c_str());
-        return "Не удалось записать файл " + to + ": " + Reason(err);
+        return "Не удалось записать файл " + to + ": " + ReasonText(err);
     }
     return {};
 }
@@ -211,7 +210,7 @@ DataFolder PrepareDataFolder(const DataEnvironment& env)
     } else if (!Exists(where.DataDir + kFileListName)) {
         folder.Error = Seed(where.SharedDir, where.DataDir);
     } else if (::access(where.DataDir.c_str(), W_OK) != 0) {
-        folder.ReadOnly = "Папка данных " + where.DataDir + " закрыта для записи (" + Reason(errno)
+        folder.ReadOnly = "Папка данных " + where.DataDir + " закрыта для записи (" + ReasonText(errno)
             + "): изменения не будут сохранены";
     }
 

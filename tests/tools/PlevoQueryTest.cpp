@@ -363,7 +363,8 @@ TEST_F(PlevoQuery, MissingNameDayFileFailsOnlyTheDayView)
     fs::remove(dir / "names.inf");
     Outcome r = Run({"--tsv", "day", "2003-05-09"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find((dir / "names.inf").string()), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "plevo-query: Не удалось открыть файл " + (dir / "names.inf").string() +
+                         ": нет такого файла или папки\n");
     EXPECT_EQ(r.out, "Дата: 9 мая 2003 - 1 из 5\n"
                      "9 мая\t***\tДень Победы\t!\t\ta00000509\n"
                      "--\n");
@@ -387,18 +388,21 @@ TEST_F(PlevoQuery, AnAnswerThatCannotBeWrittenIsReportedWithItsOwnStatus)
         const char* name;
         std::string redirection;
         std::vector<std::string> args;
+        std::string reason;
     };
+    const std::string full = "на диске нет места";
+    const std::string closed = "вывод закрыт";
     const std::vector<Case> cases{
-        {"full device", ">/dev/full", {"--tsv", "day", "2003-06-06"}},
-        {"full device, table for people", ">/dev/full", {"year", "1961"}},
-        {"closed output", ">&-", {"search", "Полёт"}},
-        {"closed output, help", ">&-", {"--help"}},
-        {"full device, calendar file", ">/dev/full", {"ics"}},
+        {"full device", ">/dev/full", {"--tsv", "day", "2003-06-06"}, full},
+        {"full device, table for people", ">/dev/full", {"year", "1961"}, full},
+        {"closed output", ">&-", {"search", "Полёт"}, closed},
+        {"closed output, help", ">&-", {"--help"}, closed},
+        {"full device, calendar file", ">/dev/full", {"ics"}, full},
     };
     for (const Case& c : cases) {
         const Outcome r = RunProgram(dir / "plevo-query", c.args, {}, c.redirection);
         EXPECT_EQ(r.status, 3) << c.name;
-        EXPECT_EQ(r.err.rfind("plevo-query: не удалось вывести ответ: ", 0), 0u) << c.name << ": " << r.err;
+        EXPECT_EQ(r.err, "plevo-query: не удалось вывести ответ: " + c.reason + "\n") << c.name;
     }
     EXPECT_EQ(RunProgram(dir / "plevo-query", {"day", "2003-06-06"}, {}, ">/dev/null").status, 0)
         << "a device that takes everything is fine";

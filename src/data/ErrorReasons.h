@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace plevo {
+
+// Why a file operation failed, as the user reads it, in Russian (UTF-8): the
+// common errno values and kNotRegularFile; nullptr for the rest.
+const char* RussianReason(int code);
+
+// RussianReason, and the rest as the C library words them.
+std::string ReasonText(int code);
+
+} // namespace plevo
