@@ -13,6 +13,7 @@ The program runs in a folder of its own with event data written for today.
 import datetime
 import json
 import os
+import resource
 import shutil
 import signal
 import subprocess
@@ -126,10 +127,24 @@ def lay_data(work, program, events, names):
         f.write(b"[Reminder]\r\nAtLogin=1\r\nDaysAhead=3\r\n")
 
 
-def remind(work, address):
+def add_endless_file(work):
+    """A listed event file of 64 GB without a line break (sparse: it takes no
+    disk), more than the address space the case allows."""
+    with open(os.path.join(work, "dates", "huge.evd"), "wb") as f:
+        f.truncate(64 << 30)
+    with open(os.path.join(work, "evdfile.ini"), "ab") as f:
+        f.write(b"huge.evd\r\n")
+
+
+def limit_address_space():
+    # Far above what the reminder needs, far below what the file asks for.
+    resource.setrlimit(resource.RLIMIT_AS, (4 << 30, 4 << 30))
+
+
+def remind(work, address, scarce=False):
     env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address, QT_QPA_PLATFORM="offscreen")
     return subprocess.run([os.path.join(work, "PlevoCalendar"), "--remind"], env=env, capture_output=True,
-                          text=True, timeout=60)
+                          text=True, timeout=60, preexec_fn=limit_address_space if scarce else None)
 
 
 def programs_running(path):
@@ -164,18 +179,20 @@ NAMES = [today_field(0) + " Иван,Мария"]
 LINES = ["Праздник <b>сегодня</b> & завтра", "Именинники: Иван, Мария", "Завтра: День рождения мамы!"]
 
 
-def case(name, program, capabilities=None, answer="none", events=EVENTS, bus=True):
+def case(name, program, capabilities=None, answer="none", events=EVENTS, bus=True, scarce=False):
     work = tempfile.mkdtemp(prefix="plevo-remind-")
     daemon = None
     try:
         lay_data(work, program, events, NAMES)
+        if scarce:
+            add_endless_file(work)
         address = "unix:path=" + os.path.join(work, "no-bus-here")
         if bus:
             daemon = Bus(work)
             address = daemon.address
             if capabilities is not None:
                 daemon.record(os.path.join(work, "notify.json"), capabilities, answer)
-        result = remind(work, address)
+        result = remind(work, address, scarce)
         recorded = None
         if os.path.exists(os.path.join(work, "notify.json")):
             with open(os.path.join(work, "notify.json"), encoding="utf-8") as f:
@@ -248,10 +265,17 @@ def main():
     check(recorded is not None and recorded["body"] == "Именинники: Иван, Мария",
           f"names only: {recorded}", failures)
 
+    # Memory that runs out while the dates load ends the reminder quietly,
+    # never with an abort: the login goes on.
+    result, recorded, _ = case("out of memory", program, capabilities="body", scarce=True)
+    check(result.returncode == 0 and result.stdout == "" and recorded is None
+          and "недостаточно памяти" in result.stderr, f"out of memory: {result}", failures)
+
     if failures:
         print("FAIL", *failures, sep="\n")
         sys.exit(1)
-    print("ok: the reminder sends, escapes, opens on a click, and prints without a service")
+    print("ok: the reminder sends, escapes, opens on a click, prints without a service, "
+          "and ends quietly when memory runs out")
 
 
 if __name__ == "__main__":
