@@ -12,6 +12,7 @@
 #include "data/FileList.h"
 #include "data/FolderNames.h"
 #include "data/FileResult.h"
+#include "data/QuickDate.h"
 #include "data/TextEncoding.h"
 #include "data/TextFile.h"
 
@@ -58,16 +59,32 @@ public:
             return;
         bytes_.resize(lines == 0 ? 0 : ends_[lines - 1]);
         ends_.resize(lines);
+        quickDates_.resize(std::min(quickDates_.size(), lines));
     }
     void clear()
     {
         bytes_.clear();
         ends_.clear();
+        quickDates_.clear();
+    }
+    // The quick date of every line, worked out for the lines added since the
+    // last call and kept: the day view, run at every date change, then looks
+    // at three bytes a line instead of its text. (A cache in a const list:
+    // one thread at a time.)
+    const std::vector<QuickDate>& QuickDates() const
+    {
+        if (quickDates_.size() < ends_.size()) {
+            quickDates_.reserve(ends_.size());
+            for (std::size_t i = quickDates_.size(); i < ends_.size(); ++i)
+                quickDates_.push_back(QuickDateOf((*this)[i]));
+        }
+        return quickDates_;
     }
     void swap(LineList& other) noexcept
     {
         bytes_.swap(other.bytes_);
         ends_.swap(other.ends_);
+        quickDates_.swap(other.quickDates_);
     }
     void reserve(std::size_t lines, std::size_t bytes)
     {
@@ -84,6 +101,7 @@ private:
 
     std::string bytes_;
     std::vector<std::size_t> ends_;
+    mutable std::vector<QuickDate> quickDates_; // of the first lines, see QuickDates
 };
 
 using EventStore = LineList;

@@ -266,10 +266,11 @@ DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, std::int32_t
     DayViewText result;
     ResetGrid(grid, columns);
     EventRowWriter writer(grid, columns);
+    const std::vector<QuickDate>& quick = store.QuickDates();
     for (std::size_t i = 0; i < store.size(); ++i) {
-        const std::string_view line = store[i];
-        if (!MayListOnDay(line, chosen))
+        if (!MayListOnDay(quick[i], chosen))
             continue;
+        const std::string_view line = store[i];
         const LineParts parts = SplitEventLine(line);
         const DateRule rule = ParseDateRule(parts.dateField);
         DateField date;

@@ -8,6 +8,7 @@
 
 #include "data/CivilDate.h"
 #include "data/EventStore.h"
+#include "data/QuickDate.h"
 #include "data/TextEncoding.h"
 #include "data/Utf8.h"
 
@@ -68,69 +69,22 @@ ViewText SearchKeyword(GridTable& grid, const EventStore& store, const DisplaySe
 ViewText SearchKeyword(GridTable& grid, const EventStore& lines, std::int32_t total, const DisplaySettings& settings,
                        std::string_view typedText, bool caseSensitive);
 
-// What a line's first bytes tell of its date field without the parser. A
-// day part of one or two plain digits gives its day at once, and a month part
-// of one or two digits its month; a day part of three characters is a weekday
-// rule, whose day needs the parser but whose month shows here too. Anything
-// else (signs, hexadecimal, long numbers, odd characters) is left to the parser.
-struct QuickDate {
-    enum class Day { Plain, WeekdayRule, Unknown };
-    Day dayKind = Day::Unknown;
-    int day = 0;    // with Day::Plain
-    int month = -1; // 0..99 as written (0: every month); -1 when the parser must tell
-};
-
-inline QuickDate QuickDateOf(std::string_view line)
-{
-    const auto digit = [&line](std::size_t i) { return line[i] >= '0' && line[i] <= '9'; };
-    const auto separator = [&line](std::size_t i) { return i < line.size() && (line[i] == '/' || line[i] == '.'); };
-    const auto inPart = [&line, &separator](std::size_t i) { return !separator(i) && line[i] != ' '; };
-    QuickDate quick;
-    std::size_t pos;
-    if (line.size() >= 2 && digit(0) && separator(1)) {
-        quick = {QuickDate::Day::Plain, line[0] - '0'};
-        pos = 2;
-    } else if (line.size() >= 3 && digit(0) && digit(1) && separator(2)) {
-        quick = {QuickDate::Day::Plain, (line[0] - '0') * 10 + (line[1] - '0')};
-        pos = 3;
-    } else if (line.size() >= 4 && inPart(0) && inPart(1) && inPart(2) && separator(3)) {
-        quick.dayKind = QuickDate::Day::WeekdayRule;
-        pos = 4;
-    } else if (line.size() >= 6 && digit(0) && separator(5) && line[1] & 0x80 && line[2] & 0x80 && line[3] & 0x80 &&
-               line[4] & 0x80) {
-        // A weekday rule in UTF-8: a digit and two Cyrillic letters of two bytes each.
-        quick.dayKind = QuickDate::Day::WeekdayRule;
-        pos = 6;
-    } else {
-        return quick;
-    }
-    std::size_t end = pos;
-    while (end < line.size() && end - pos < 3 && digit(end))
-        ++end;
-    if (end == pos || end - pos > 2 || (end < line.size() && line[end] != ' ' && !separator(end)))
-        return quick;
-    quick.month = end - pos == 1 ? line[pos] - '0' : (line[pos] - '0') * 10 + (line[pos + 1] - '0');
-    return quick;
-}
-
 // Quick tests from a line's bytes that are false only for a line the view
 // would not list, whatever the settings: a reader that keeps just the other
 // lines gets the very same rows in the very same order from the views above.
 // The day and year tests look at ASCII only and hold for a line in either
 // encoding, decoded or not.
 // (The day test runs for every line at every date change, so it is inline.)
-inline bool MayListOnDay(std::string_view line, CivilDate date)
+inline bool MayListOnDay(QuickDate quick, CivilDate date)
 {
-    const int day = date.Day;
-    const int month = date.Month;
-    const QuickDate quick = QuickDateOf(line);
     if (quick.dayKind == QuickDate::Day::Unknown)
         return true;
-    if (quick.dayKind == QuickDate::Day::Plain && quick.day != day)
+    if (quick.dayKind == QuickDate::Day::Plain && quick.day != date.Day)
         return false;
     // Month 0 stands for every month, the chosen one included.
-    return quick.month < 0 || quick.month == 0 || quick.month == month;
+    return quick.month < 0 || quick.month == 0 || quick.month == date.Month;
 }
+inline bool MayListOnDay(std::string_view line, CivilDate date) { return MayListOnDay(QuickDateOf(line), date); }
 bool MayListInYear(std::string_view line, int year);
 
 // The text a keyword search looks for: the typed text trimmed and, unless

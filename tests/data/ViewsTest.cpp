@@ -1,5 +1,6 @@
 #include "data/Views.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -56,6 +57,26 @@ protected:
     std::string caption;
     std::vector<std::string> nameDays;
 };
+
+// The day view reads the quick dates the list keeps for its lines; lines
+// added, dropped or replaced after a view are seen by the next one.
+TEST_F(DayView, SeesTheLinesAsTheyAreAtEachView)
+{
+    store = Lines({"6/6 !Первый", "2вс/6 %Воскресенье"});
+    EXPECT_EQ(Show(2003, 6, 8).count, 1) << "the second Sunday of June 2003";
+    EXPECT_EQ(Show(2003, 6, 6).count, 1);
+    store.push_back("6/6/1990 %Добавленный");
+    store.push_back("7/6 %Другой день");
+    EXPECT_EQ(Show(2003, 6, 6).count, 2);
+    store.truncate(3);
+    store.push_back("8/6 %На месте четвёртого");
+    EXPECT_EQ(Show(2003, 6, 8).count, 2);
+    EXPECT_THAT(Rows(grid), ::testing::Contains("8 июн|***|На месте четвёртого|%||a00000608"));
+    store.clear();
+    store.push_back("2вс/6 %Снова воскресенье");
+    EXPECT_EQ(Show(2003, 6, 8).count, 1);
+    EXPECT_EQ(Show(2003, 6, 6).count, 0);
+}
 
 TEST_F(DayView, ListsTheDaysEventsYearlessFirstThenByYear)
 {
