@@ -9,6 +9,7 @@
 #include "data/IniFile.h"
 #include "data/Labels.h"
 #include "data/Upcoming.h"
+#include "data/Utf8.h"
 #include "data/Views.h"
 
 namespace plevo {
@@ -23,6 +24,8 @@ constexpr const char* kDaysAheadKey = "DaysAhead";
 constexpr std::size_t kMostToday = 10;
 constexpr std::size_t kMostAhead = 8;
 constexpr std::size_t kMostNameDays = 20;
+// and a very long event line is cut to what a notification can show.
+constexpr std::size_t kMostEventChars = 200;
 
 bool IsBirthMarker(std::string_view marker)
 {
@@ -39,7 +42,9 @@ std::string EventText(const GridTable& grid, int row)
     std::string_view shown = TrimControls(grid.Cell(columns.description, row));
     if (!grid.Cell(columns.comment, row).empty() && shown.substr(0, kCommentMark.size()) == kCommentMark)
         shown.remove_prefix(kCommentMark.size());
-    std::string text(shown);
+    std::string text(utf8::FirstChars(shown, kMostEventChars));
+    if (text.size() < shown.size())
+        text += "…";
     const std::string_view elapsed = TrimControls(grid.Cell(columns.elapsed, row));
     if (!elapsed.empty() && elapsed != kNoYear)
         text += " (" + std::string(elapsed) + ")";

@@ -84,6 +84,23 @@ TEST(ComposeReminder, LongListsEndInHowManyMore)
     EXPECT_EQ(lines[9], "… и ещё 3");
 }
 
+// A notification is read at a glance: an event line of a million letters
+// shows its first two hundred, cut between characters, and how many years ago.
+TEST(ComposeReminder, AVeryLongEventIsCutBetweenCharacters)
+{
+    LineList store;
+    std::string line = "9.5.1945 %";
+    for (int i = 0; i < 1000000; ++i)
+        line += "Ж";
+    store.push_back(line);
+    const std::vector<std::string> lines = Utf8Lines(ComposeReminder(store, 1, {}, {}, kSunday, 0));
+    ASSERT_EQ(lines.size(), 1u);
+    std::string expected;
+    for (int i = 0; i < 200; ++i)
+        expected += "Ж";
+    EXPECT_EQ(lines[0], expected + "… (82 года)");
+}
+
 TEST(ComposeReminder, ADayOfManyNamesNamesTheFirstAndHowManyMore)
 {
     std::string line = "9/5 ";
