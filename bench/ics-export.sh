@@ -18,19 +18,8 @@ lines=${2:-100000}
 runs=${3:-5}
 goal_ms=2000
 
-if [[ ! -x $exe ]]; then
-    echo "plevo-query not found at $exe (build it, or pass its path)" >&2
-    exit 2
-fi
-command -v python3 >/dev/null || { echo "python3 is needed to generate the data" >&2; exit 2; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$exe" "$work/plevo-query"
-python3 "$here/generate-events.py" "$work" "$lines"
-
-cat "$work/dates/big.evd" >/dev/null # warm the page cache
-now_us() { local t=$EPOCHREALTIME; echo "${t//[.,]/}"; }
+source "$here/query-folder.sh"
+query_folder "$exe" "$lines"
 export LC_NUMERIC=C  # a decimal point in the times, whatever the locale
 TIMEFORMAT='%U %S' # the processor time of a `time`d command: user, system
 

@@ -15,22 +15,11 @@ lines=${2:-1000000}
 runs=${3:-9}
 encoding=${4:-cp1251}
 
-if [[ ! -x $exe ]]; then
-    echo "plevo-query not found at $exe (build it, or pass its path)" >&2
-    exit 2
-fi
-command -v python3 >/dev/null || { echo "python3 is needed to generate the data" >&2; exit 2; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$exe" "$work/plevo-query"
-python3 "$here/generate-events.py" "$work" "$lines" "$encoding"
+source "$here/query-folder.sh"
+query_folder "$exe" "$lines" "$encoding"
 
 data="$work/dates/big.evd"
-cat "$data" >/dev/null # warm the page cache
 size=$(stat -c %s "$data")
-
-now_us() { local t=$EPOCHREALTIME; echo "${t//[.,]/}"; }
 
 best_grep=""
 best_query=""

@@ -14,18 +14,8 @@ lines=${2:-1000000}
 runs=${3:-7}
 goal=3
 
-if [[ ! -x $exe ]]; then
-    echo "plevo-query not found at $exe (build it, or pass its path)" >&2
-    exit 2
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$exe" "$work/plevo-query"
-python3 "$here/generate-events.py" "$work" "$lines"
-cat "$work/dates/big.evd" >/dev/null # warm the page cache
-
-now_us() { local t=$EPOCHREALTIME; echo "${t//[.,]/}"; }
+source "$here/query-folder.sh"
+query_folder "$exe" "$lines"
 export LC_NUMERIC=C  # a decimal point in the times, whatever the locale
 TIMEFORMAT='%U %S'   # the processor time of a `time`d command: user, system
 
