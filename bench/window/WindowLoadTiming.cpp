@@ -16,18 +16,10 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <cstdio>
-#include <sys/resource.h>
 
-namespace {
+#include "TimingProgram.h"
 
-long PeakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
-} // namespace
+using plevo::timing::PeakRssMb;
 
 int main(int argc, char** argv)
 {
@@ -35,8 +27,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s APP_DIR\n", argv[0]);
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    plevo::timing::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     std::string dir = argv[1];

@@ -1,3 +1,4 @@
+#include "data/ErrorReasons.h"
 #include "data/FileResult.h"
 #include "platform/ErrorReasons.h"
 #include "platform/MessageBoxes.h"
@@ -109,26 +110,16 @@ TEST(MessageBoxesTest, ALongPathWrapsBetweenTheNamesOfItsFolders)
                 });
 }
 
-TEST(MessageBoxesTest, CommonReasonsOfFileErrorsAreRussian)
+// The error box words a reason as the data core does (its table is tested
+// there); the C library's own wording reaches the box in the user's code set.
+TEST(MessageBoxesTest, ReasonsOfFileErrorsAreTheDataCoresRussianOnes)
 {
-    struct Case {
-        const char* name;
-        int code;
-        const char* text;
-    } const cases[] = {
-        {"missing file", ENOENT, "нет такого файла или папки"},
-        {"no permission", EACCES, "нет прав доступа"},
-        {"read-only file system", EROFS, "файловая система доступна только для чтения"},
-        {"full disk", ENOSPC, "на диске нет места"},
-        {"a folder where a file should be", EISDIR, "это папка, а не файл"},
-        {"a failing disk", EIO, "ошибка ввода-вывода"},
-        {"a device or pipe where a file should be", kNotRegularFile, "это не обычный файл"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(ReasonText(c.code), QString::fromUtf8(c.text));
+    for (const int code : {ENOENT, EACCES, EROFS, ENOSPC, EISDIR, EIO, kNotRegularFile}) {
+        SCOPED_TRACE(code);
+        ASSERT_NE(RussianReason(code), nullptr);
+        EXPECT_EQ(ReasonText(code), QString::fromUtf8(RussianReason(code)));
     }
-    // The rest as the C library words them.
+    EXPECT_EQ(ReasonText(ENOENT), QStringLiteral("нет такого файла или папки"));
     EXPECT_EQ(ReasonText(EXDEV), QString::fromLocal8Bit(std::strerror(EXDEV)));
 }
 

@@ -21,8 +21,10 @@ TEST(ErrorReasons, CommonReasonsAreRussianTheRestAsTheCLibraryWordsThem)
     } const cases[] = {
         {"missing file", ENOENT, "нет такого файла или папки"},
         {"no permission", EACCES, "нет прав доступа"},
+        {"read-only file system", EROFS, "файловая система доступна только для чтения"},
         {"full disk", ENOSPC, "на диске нет места"},
         {"a folder where a file should be", EISDIR, "это папка, а не файл"},
+        {"a failing disk", EIO, "ошибка ввода-вывода"},
         {"a device or pipe where a file should be", kNotRegularFile, "это не обычный файл"},
         {"memory ran out", ENOMEM, "недостаточно памяти"},
         {"standard output closed", EBADF, "вывод закрыт"},
