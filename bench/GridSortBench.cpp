@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "common/QuickSortAdversary.h"
-#include "data/EventStore.h"
-#include "data/GridTable.h"
-#include "data/Labels.h"
-#include "data/Settings.h"
-#include "data/Views.h"
+#include "data/events/EventStore.h"
+#include "data/views/GridTable.h"
+#include "data/dates/Labels.h"
+#include "data/events/Settings.h"
+#include "data/views/Views.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "data/TextSearch.h"
+#include "data/text/TextSearch.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 
 #include <unistd.h>
 
-#include "data/Cp1251.h"
-#include "data/EventStore.h"
-#include "data/GridTable.h"
-#include "data/Settings.h"
-#include "data/Views.h"
+#include "data/text/Cp1251.h"
+#include "data/events/EventStore.h"
+#include "data/views/GridTable.h"
+#include "data/events/Settings.h"
+#include "data/views/Views.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "data/DateRules.h"
-#include "data/EventLine.h"
-#include "data/Labels.h"
-#include "data/Settings.h"
-#include "data/TextFile.h"
+#include "data/dates/DateRules.h"
+#include "data/events/EventLine.h"
+#include "data/dates/Labels.h"
+#include "data/events/Settings.h"
+#include "data/files/TextFile.h"
 
 namespace {
 

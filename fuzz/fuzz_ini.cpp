@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "data/IniFile.h"
-#include "data/IntParse.h"
-#include "data/Settings.h"
+#include "data/files/IniFile.h"
+#include "data/text/IntParse.h"
+#include "data/events/Settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "data/TextFile.h"
+#include "data/files/TextFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -10,14 +10,14 @@
 #include <string>
 #include <string_view>
 
-#include "data/CivilDate.h"
-#include "data/EventStore.h"
-#include "data/GridTable.h"
-#include "data/Settings.h"
-#include "data/TextFile.h"
-#include "data/TextEncoding.h"
-#include "data/Utf8.h"
-#include "data/Views.h"
+#include "data/dates/CivilDate.h"
+#include "data/events/EventStore.h"
+#include "data/views/GridTable.h"
+#include "data/events/Settings.h"
+#include "data/files/TextFile.h"
+#include "data/text/TextEncoding.h"
+#include "data/text/Utf8.h"
+#include "data/views/Views.h"
 
 namespace {
 

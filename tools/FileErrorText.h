@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "data/ErrorReasons.h"
-#include "data/FileResult.h"
+#include "data/files/ErrorReasons.h"
+#include "data/files/FileResult.h"
 
 namespace plevo {
 

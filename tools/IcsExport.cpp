@@ -8,9 +8,9 @@
 
 #include "FileErrorText.h"
 #include "IcsWriter.h"
-#include "data/CalendarExport.h"
-#include "data/EventStore.h"
-#include "data/Settings.h"
+#include "data/views/CalendarExport.h"
+#include "data/events/EventStore.h"
+#include "data/events/Settings.h"
 
 namespace plevo {
 

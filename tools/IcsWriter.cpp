@@ -9,7 +9,7 @@
 
 #include <libical/ical.h>
 
-#include "data/CalendarExport.h"
+#include "data/views/CalendarExport.h"
 
 namespace plevo {
 

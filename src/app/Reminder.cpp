@@ -11,13 +11,13 @@
 #include <cstdio>
 #include <new>
 
-#include "data/AppPaths.h"
-#include "data/Autostart.h"
-#include "data/CivilDate.h"
-#include "data/EventStore.h"
-#include "data/Reminder.h"
-#include "data/Settings.h"
-#include "data/Upcoming.h"
+#include "data/files/AppPaths.h"
+#include "data/files/Autostart.h"
+#include "data/dates/CivilDate.h"
+#include "data/events/EventStore.h"
+#include "data/views/Reminder.h"
+#include "data/events/Settings.h"
+#include "data/views/Upcoming.h"
 #include "platform/QtText.h"
 
 namespace plevo {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "data/EventStore.h"
-#include "data/Settings.h"
+#include "data/events/EventStore.h"
+#include "data/events/Settings.h"
 
 class QCheckBox;
 class QFrame;

@@ -1,9 +1,9 @@
 #include "controls/EventGridLook.h"
 
 #include "controls/TPlevoStringGrid1.h"
-#include "data/EventLine.h"
-#include "data/Settings.h"
-#include "data/Utf8.h"
+#include "data/events/EventLine.h"
+#include "data/events/Settings.h"
+#include "data/text/Utf8.h"
 #include "platform/QtColor.h"
 #include "platform/QtText.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/GridTable.h"
+#include "data/views/GridTable.h"
 
 #include <QRect>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "controls/TPlevoStringGrid1.h"
 
-#include "data/Utf8.h"
+#include "data/text/Utf8.h"
 #include "platform/BusyCursor.h"
 #include "platform/Hints.h"
 #include "platform/QtColor.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/Color.h"
-#include "data/GridTable.h"
+#include "data/events/Color.h"
+#include "data/views/GridTable.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>

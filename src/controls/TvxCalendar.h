@@ -4,7 +4,7 @@
 #include "controls/calendar/CalendarTypes.h"
 #include "controls/calendar/THolidays.h"
 #include "controls/calendar/TvxCalendarColors.h"
-#include "data/CivilDate.h"
+#include "data/dates/CivilDate.h"
 
 #include <QDate>
 #include <QPixmap>

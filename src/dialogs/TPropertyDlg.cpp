@@ -17,10 +17,10 @@
 #include <cmath>
 
 #include "controls/TPlevoStringGrid1.h"
-#include "data/AppPaths.h"
-#include "data/Autostart.h"
-#include "data/EventStore.h"
-#include "data/Settings.h"
+#include "data/files/AppPaths.h"
+#include "data/files/Autostart.h"
+#include "data/events/EventStore.h"
+#include "data/events/Settings.h"
 #include "platform/Help.h"
 #include "platform/MessageBoxes.h"
 #include "platform/QtColor.h"

@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "data/EventLine.h"
-#include "data/FileList.h"
-#include "data/Reminder.h"
+#include "data/events/EventLine.h"
+#include "data/files/FileList.h"
+#include "data/views/Reminder.h"
 
 class QCheckBox;
 class QColorDialog;

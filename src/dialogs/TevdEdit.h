@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/EditorText.h"
+#include "data/files/EditorText.h"
 
 #include <QFont>
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #include "platform/ErrorReasons.h"
 
-#include "data/ErrorReasons.h"
+#include "data/files/ErrorReasons.h"
 
 #include <cstring>
 

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "data/TextEncoding.h"
+#include "data/text/TextEncoding.h"
 
 namespace plevo::platform {
 namespace {

@@ -11,7 +11,7 @@
 #include <climits>
 #include <utility>
 
-#include "data/Settings.h"
+#include "data/events/Settings.h"
 
 namespace plevo::platform {
 namespace {

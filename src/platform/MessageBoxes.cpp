@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <utility>
 
-#include "data/FileResult.h"
+#include "data/files/FileResult.h"
 #include "platform/ErrorReasons.h"
 
 namespace plevo::platform {

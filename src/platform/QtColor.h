@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-#include "data/Color.h"
+#include "data/events/Color.h"
 
 // The one place where the colours of the settings and the layouts meet Qt's.
 namespace plevo::platform {

@@ -1,6 +1,6 @@
 #include "platform/QtText.h"
 
-#include "data/Cp1251.h"
+#include "data/text/Cp1251.h"
 
 namespace plevo::platform {
 

@@ -4,7 +4,7 @@
 #include <numeric>
 #include <vector>
 
-#include "data/GridQuickSort.h"
+#include "data/views/GridQuickSort.h"
 
 // McIlroy's adversary against the grid's quicksort ("A Killer Adversary for
 // Quicksort", 1999): the sort runs over items whose keys are decided only as

@@ -1,7 +1,7 @@
 #include "controls/EventGridLook.h"
 #include "controls/TPlevoStringGrid1.h"
-#include "data/Cp1251.h"
-#include "data/GridTable.h"
+#include "data/text/Cp1251.h"
+#include "data/views/GridTable.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,5 +1,5 @@
-#include "data/ErrorReasons.h"
-#include "data/FileResult.h"
+#include "data/files/ErrorReasons.h"
+#include "data/files/FileResult.h"
 #include "platform/ErrorReasons.h"
 #include "platform/MessageBoxes.h"
 

@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 
-#include "data/Cp1251.h"
+#include "data/text/Cp1251.h"
 
 #include "dialogs/EditorFontDialog.h"
 

@@ -1,4 +1,4 @@
-#include "data/Letters.h"
+#include "data/text/Letters.h"
 
 #include <QChar>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/TRichEditEx.h"
-#include "data/AtomicFile.h"
+#include "data/files/AtomicFile.h"
 #include "dialogs/TevdEdit.h"
 #include "platform/MessageBoxes.h"
 

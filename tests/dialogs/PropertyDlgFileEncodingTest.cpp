@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "data/Cp1251.h"
+#include "data/text/Cp1251.h"
 #include "dialogs/PropertyDlgTestSupport.h"
 
 // The file list in either encoding against event files whose names are UTF-8

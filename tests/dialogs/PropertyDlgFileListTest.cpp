@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "data/Cp1251.h"
-#include "data/FileList.h"
+#include "data/text/Cp1251.h"
+#include "data/files/FileList.h"
 
 namespace plevo {
 namespace {

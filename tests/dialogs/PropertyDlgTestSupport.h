@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "data/AtomicFile.h"
-#include "data/EventStore.h"
-#include "data/Settings.h"
+#include "data/files/AtomicFile.h"
+#include "data/events/EventStore.h"
+#include "data/events/Settings.h"
 #include "dialogs/TPropertyDlg.h"
 #include "platform/MessageBoxes.h"
 

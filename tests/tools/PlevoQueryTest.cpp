@@ -13,12 +13,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "data/Cp1251.h"
-#include "data/EventStore.h"
-#include "data/GridTable.h"
-#include "data/Settings.h"
-#include "data/TextEncoding.h"
-#include "data/Views.h"
+#include "data/text/Cp1251.h"
+#include "data/events/EventStore.h"
+#include "data/views/GridTable.h"
+#include "data/events/Settings.h"
+#include "data/text/TextEncoding.h"
+#include "data/views/Views.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "data/Cp1251.h"
+#include "data/text/Cp1251.h"
 
 namespace plevo::test {
 

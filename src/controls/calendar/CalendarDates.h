@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/calendar/CalendarTypes.h"
-#include "data/CivilDate.h"
+#include "data/dates/CivilDate.h"
 
 #include <chrono>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "data/CivilDate.h"
+#include "data/dates/CivilDate.h"
 
 namespace plevo {
 

@@ -1,7 +1,7 @@
 #include "controls/calendar/LocalCalendarClock.h"
 
 #include "controls/calendar/CalendarDates.h"
-#include "data/CivilDate.h"
+#include "data/dates/CivilDate.h"
 
 namespace plevo {
 

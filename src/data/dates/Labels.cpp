@@ -1,0 +1,126 @@
+#include "data/dates/Labels.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+
+namespace plevo {
+
+const std::array<std::string, 13>& MonthAbbrevs()
+{
+    static const std::array<std::string, 13> table = {
+        std::string(),      "янв", "фев", "мар", "апр",
+        "мая", "июн", "июл", "авг", "сен",
+        "окт", "ноя", "дек",
+    };
+    return table;
+}
+
+namespace {
+
+// Writes the decimal digits of `value`, with leading zeros up to `width`, at
+// `out` (room for 20 digits) and returns the end. The views write a label and
+// a key for every row they list, so these are built without temporaries.
+char* PutNumber(char* out, std::uint64_t value, std::size_t width = 0)
+{
+    char digits[20];
+    const auto length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    for (std::size_t k = length; k < width; ++k)
+        *out++ = '0';
+    return std::copy(digits, digits + length, out);
+}
+
+// 64-bit so that the smallest 32-bit year has an absolute value.
+std::uint64_t AbsYear(std::int32_t year)
+{
+    return static_cast<std::uint64_t>(std::llabs(static_cast<long long>(year)));
+}
+
+} // namespace
+
+std::string FormatDateLabel(const DateField& date)
+{
+    std::string label;
+    AppendDateLabel(label, date);
+    return label;
+}
+
+void AppendDateLabel(std::string& out, const DateField& date)
+{
+    const auto [day, month, year] = date;
+    // The year view and the search meet months 13..65535 (a number written in
+    // a file, or 100 for a month part that is no number); the table has no
+    // entry for them, so the label says plainly that the month is unknown.
+    const std::string_view monthText = month < MonthAbbrevs().size() ? std::string_view(MonthAbbrevs()[month]) : "?";
+    char text[48]; // "65535 " + the longest abbreviation + " -2147483648"
+    char* end = PutNumber(text, day);
+    *end++ = ' ';
+    end = std::copy(monthText.begin(), monthText.end(), end);
+    if (year != 0) {
+        *end++ = ' ';
+        if (year < 0)
+            *end++ = '-';
+        end = PutNumber(end, AbsYear(year));
+    }
+    out.append(text, end);
+}
+
+std::string MakeSortKey(const DateField& date)
+{
+    std::string key;
+    AppendSortKey(key, date);
+    return key;
+}
+
+void AppendSortKey(std::string& out, const DateField& date)
+{
+    const auto [day, month, year] = date;
+    char key[24]; // "c" + 10 + 5 + 5 digits
+    char* end = key;
+    *end++ = year == 0 ? 'a' : year < 0 ? 'b' : 'c';
+    end = PutNumber(end, AbsYear(year), 4);
+    end = PutNumber(end, month, 2);
+    end = PutNumber(end, day, 2);
+    out.append(key, end);
+}
+
+void AppendDateLabel(std::string& out, const DateRule::FromEaster& rule)
+{
+    static const std::string kOrthodox = "Пасха";
+    out += rule.kind == EasterKind::Orthodox ? std::string_view(kOrthodox) : std::string_view("Easter");
+    if (rule.offset != 0) {
+        out += rule.offset > 0 ? '+' : '-';
+        out += std::to_string(rule.offset > 0 ? rule.offset : -rule.offset);
+    }
+}
+
+void AppendSortKey(std::string& out, const DateRule::FromEaster& rule)
+{
+    // "~" sorts after every digit of a yearless key "a0000MMDD".
+    char key[16] = {'a', '0', '0', '0', '0', '~', rule.kind == EasterKind::Orthodox ? '0' : '1'};
+    char* end = PutNumber(key + 7, static_cast<std::uint64_t>(rule.offset + kMaxEasterOffset), 3);
+    out.append(key, end);
+}
+
+std::string ElapsedYearsText(std::int32_t eventYear, std::int32_t chosenYear)
+{
+    if (eventYear == 0)
+        return "***";
+    const std::int64_t diff = std::int64_t(chosenYear) - std::int64_t(eventYear);
+    if (diff == 0)
+        return "сегодня";
+    std::int64_t m = diff < 0 ? -diff : diff;
+    if (m > 100)
+        m %= 100;
+    if (m > 20)
+        m %= 10;
+    static const std::string kGod = "год";
+    static const std::string kGoda = "года";
+    static const std::string kLet = "лет";
+    const std::string& word = m == 1 ? kGod : (m >= 2 && m <= 4) ? kGoda : kLet;
+    return std::to_string(diff) + ' ' + word;
+}
+
+} // namespace plevo

@@ -1,0 +1,111 @@
+#include "data/events/EventLine.h"
+
+#include "data/events/Settings.h"
+
+namespace plevo {
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+std::string_view SkipBlanks(std::string_view s)
+{
+    std::size_t i = 0;
+    while (i < s.size() && IsBlank(s[i]))
+        ++i;
+    return s.substr(i);
+}
+
+} // namespace
+
+const std::array<CategoryInfo, kCategoryCount>& Categories()
+{
+    static const std::array<CategoryInfo, kCategoryCount> table = {{
+        {EventCategory::Holyday, '!', "ShowHolyday", "Holyday", 0xFF00FF, "Праздники"},
+        {EventCategory::Memory, ':', "ShowMemory", "Memory", 0x000000, "Траур"},
+        {EventCategory::Event, '%', "ShowEvent", "Event", 0x008000, "Общие события"},
+        {EventCategory::Birthday, '|', "ShowBirthday", "Birthday", 0x0000FF, "Дни рождения"},
+        {EventCategory::Born, '=', "ShowBorn", "Born", 0xFF0000, "Родился"},
+        {EventCategory::Christ, '+', "ShowChrist", "Christ", 0x4080FF, "Церковные праздники"},
+        {EventCategory::Users, '*', "ShowUsers", "Users", 0x404080, "События пользователя"},
+    }};
+    return table;
+}
+
+std::optional<EventCategory> CategoryOfMarker(char marker)
+{
+    for (const CategoryInfo& info : Categories()) {
+        if (info.marker == marker)
+            return info.category;
+    }
+    return std::nullopt;
+}
+
+LineParts SplitEventLine(std::string_view line)
+{
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos)
+        return {std::string_view(), SkipBlanks(line)};
+    return {line.substr(0, space), SkipBlanks(line.substr(space + 1))};
+}
+
+Description SplitDescription(std::string_view text, char marker)
+{
+    Description d;
+    SplitDescription(text, marker, d.shown, d.comment);
+    return d;
+}
+
+void SplitDescription(std::string_view text, char marker, std::string& shown, std::string& comment)
+{
+    static const std::string kBornPrefix = "род. ";
+    static const std::string kBirthdayPrefix = "День рождения ";
+
+    const std::string_view body = SkipBlanks(text.empty() ? text : text.substr(1));
+    const std::size_t brace = body.find('{');
+    const std::string_view shownText = body.substr(0, brace);
+    comment.clear();
+    if (brace != std::string_view::npos) {
+        const std::string_view commentText = body.substr(brace);
+        comment.reserve(commentText.size() + 8);
+        for (const char c : commentText) {
+            if (c == '{')
+                comment += "\r\n";
+            else
+                comment.push_back(c);
+        }
+    }
+
+    shown.clear();
+    if (brace != std::string_view::npos)
+        shown = kCommentMark;
+    if (marker == '=') {
+        shown += kBornPrefix;
+        shown += shownText;
+    } else if (marker == '|') {
+        shown += kBirthdayPrefix;
+        shown += shownText;
+        shown += '!';
+    } else {
+        shown += shownText;
+    }
+}
+
+bool IsCategoryShown(const DisplaySettings& settings, char marker)
+{
+    const std::optional<EventCategory> category = CategoryOfMarker(marker);
+    return category && settings.Show(*category);
+}
+
+BgrColor MarkerColor(const DisplaySettings& settings, std::string_view markerCell)
+{
+    if (markerCell.size() != 1)
+        return kBgrBlack;
+    const std::optional<EventCategory> category = CategoryOfMarker(markerCell.front());
+    return category ? settings.Color(*category) : kBgrBlack;
+}
+
+} // namespace plevo

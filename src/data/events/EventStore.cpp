@@ -1,0 +1,245 @@
+#include "data/events/EventStore.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <filesystem>
+#include <new>
+#include <utility>
+#include <sys/stat.h>
+
+#include "data/text/Cp1251.h"
+#include "data/files/TextFile.h"
+#include "data/text/Utf8.h"
+
+namespace plevo {
+
+namespace {
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::uintmax_t RegularFileSize(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return static_cast<std::uintmax_t>(st.st_size);
+}
+
+} // namespace
+
+std::string ResolveDatesEntry(const AppPaths& paths, const FileListEntry& entry)
+{
+    return DatesEntryResolver(paths).Resolve(entry);
+}
+
+std::string ResolveDatesEntry(const AppPaths& paths, std::string_view entry)
+{
+    return DatesEntryResolver(paths).Resolve(entry);
+}
+
+std::string DatesEntryResolver::Resolve(const FileListEntry& entry)
+{
+    const auto slashed = [](std::string name) {
+        std::replace(name.begin(), name.end(), '\\', '/');
+        return name;
+    };
+    const FileListEntry name{slashed(entry.text), slashed(entry.bytes)};
+    std::string exact = paths_.DatesDir + name.text;
+    if (name.text.empty() || Exists(exact))
+        return exact;
+    // A line in another encoding than the rest of its list (earlier versions
+    // wrote UTF-8 names into code page lists) names its file by its bytes.
+    if (name.bytes != name.text) {
+        if (std::string own = paths_.DatesDir + name.bytes; Exists(own))
+            return own;
+    }
+
+    // Names in the file list were written for a file system that ignores
+    // letter case, and a file copied over from Windows may keep its code page
+    // name: the one file of the folder that the entry names is meant.
+    const std::size_t slash = name.text.rfind('/');
+    const std::size_t bytesSlash = name.bytes.rfind('/');
+    const auto tail = [](const std::string& s, std::size_t at) { return at == std::string::npos ? s : s.substr(at + 1); };
+    const FileListEntry wanted{tail(name.text, slash), tail(name.bytes, bytesSlash)};
+    if (wanted.text.empty())
+        return exact;
+    const std::string folder = paths_.DatesDir + (slash == std::string::npos ? std::string() : name.text.substr(0, slash + 1));
+
+    auto listing = folders_.find(folder);
+    if (listing == folders_.end()) {
+        std::vector<std::string> names;
+        if (DIR* dir = ::opendir(folder.c_str())) {
+            while (const dirent* e = ::readdir(dir))
+                names.emplace_back(e->d_name);
+            ::closedir(dir);
+        }
+        listing = folders_.emplace(folder, FolderNames(std::move(names))).first;
+    }
+    const FolderNames::Found found = listing->second.Find(wanted);
+    // Two files that differ only in case leave the entry ambiguous: none is taken.
+    if (found.match == NameMatch::None || found.alike != 1)
+        return exact;
+    return folder + listing->second.Name(found.index);
+}
+
+FileResult ListedEventFiles(const AppPaths& paths, std::vector<std::string>& files)
+{
+    files.clear();
+    std::string bytes;
+    if (FileResult read = ReadFileBytes(paths.FileListPath, bytes); !read)
+        return read;
+    DatesEntryResolver resolver(paths);
+    ForEachFileListEntry(bytes, [&](const FileListEntry& entry) {
+        // An empty entry names the dates folder itself: no file, and nothing
+        // to keep or look at for a list of a million empty lines.
+        if (std::string file = resolver.Resolve(entry); !file.empty() && file.back() != '/')
+            files.push_back(std::move(file));
+    });
+    return {};
+}
+
+bool IsEventLine(std::string_view line, TextEncoding encoding)
+{
+    if (line.empty() || line.front() == ';' || line.front() == ' ')
+        return false;
+    return encoding == TextEncoding::Utf8 ? utf8::HasAtLeastChars(line, kMinEventLineLength)
+                                          : line.size() >= kMinEventLineLength;
+}
+
+namespace detail {
+
+void AppendEventLine(EventStore& store, std::string_view line, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Utf8)
+        store.push_back(line);
+    else
+        store.push_back_with([line](std::string& bytes) { cp1251::AppendUtf8(bytes, line); });
+}
+
+namespace {
+
+// How far the reading of one file has settled its encoding. The rule needs
+// every byte, but a file is read in runs: until a character of more than one
+// byte shows, every line is ASCII and reads the same in both encodings; from
+// then on the file is taken as UTF-8 until a byte shows that it is not, and
+// then it is read again from the start as code page 1251.
+enum class Sniffed { AsciiSoFar, Utf8SoFar, Utf8ByMark, Cp1251 };
+
+} // namespace
+
+FileResult LoadEventFiles(const AppPaths& paths, EventStore& store, std::int32_t& total, bool keepsAll,
+                          const RunLoader& loadRun)
+{
+    store.clear();
+    total = 0;
+    std::vector<std::string> files;
+    if (FileResult listed = ListedEventFiles(paths, files); !listed)
+        return listed;
+
+    std::uintmax_t totalBytes = 0;
+    if (keepsAll) {
+        for (const std::string& file : files)
+            totalBytes += RegularFileSize(file);
+    }
+    // Every line kept: event lines run to some 30..60 bytes, and a guess on
+    // the short side keeps the offsets from growing more than once or twice.
+    // A code page file takes up to twice its bytes as UTF-8 (three for a few
+    // signs); memory reserved and not written to costs nothing. Files too
+    // large for such a reservation are loaded without it, as far as memory
+    // allows.
+    if (keepsAll) {
+        try {
+            store.reserve(static_cast<std::size_t>(totalBytes / 24), static_cast<std::size_t>(totalBytes * 2));
+        } catch (const std::bad_alloc&) {
+        }
+    }
+
+    std::string buffer;
+    std::string repaired;
+    for (const std::string& file : files) {
+        const std::size_t kept = store.size();
+        Sniffed sniffed = Sniffed::AsciiSoFar;
+        bool readAgain = false;
+        bool firstRun = true;
+        std::int32_t fileTotal = 0;
+        const auto onRun = [&](std::string_view run) {
+            if (readAgain)
+                return;
+            const bool atStart = std::exchange(firstRun, false);
+            if (atStart && sniffed != Sniffed::Cp1251 && StartsWithBom(run)) {
+                run.remove_prefix(kUtf8Bom.size());
+                sniffed = Sniffed::Utf8ByMark;
+            }
+            if (sniffed != Sniffed::Cp1251) {
+                const utf8::Check check = utf8::Validate(run);
+                if (!check.valid && sniffed == Sniffed::Utf8ByMark) {
+                    repaired.clear();
+                    AppendAsUtf8(repaired, run, TextEncoding::Utf8);
+                    run = repaired;
+                } else if (!check.valid && sniffed == Sniffed::Utf8SoFar) {
+                    readAgain = true;
+                    return;
+                } else if (!check.valid) {
+                    sniffed = Sniffed::Cp1251;
+                } else if (check.multiByte && sniffed == Sniffed::AsciiSoFar) {
+                    sniffed = Sniffed::Utf8SoFar;
+                }
+            }
+            fileTotal += loadRun(run, sniffed == Sniffed::Cp1251 ? TextEncoding::Cp1251 : TextEncoding::Utf8, store);
+        };
+        FileResult read = ReadTextRuns(file, buffer, onRun);
+        if (read && readAgain) {
+            store.truncate(kept);
+            fileTotal = 0;
+            sniffed = Sniffed::Cp1251;
+            readAgain = false;
+            firstRun = true;
+            read = ReadTextRuns(file, buffer, onRun);
+        }
+        if (!read) {
+            // A file that fails part way is skipped whole.
+            store.truncate(kept);
+            continue;
+        }
+        total += fileTotal;
+    }
+    return {};
+}
+
+} // namespace detail
+
+FileResult LoadEventStore(const AppPaths& paths, EventStore& store)
+{
+    std::int32_t total = 0;
+    return detail::LoadEventFiles(paths, store, total, true,
+                                  [](std::string_view run, TextEncoding encoding, EventStore& into) {
+                                      std::int32_t count = 0;
+                                      ForEachWholeFileLine(run, [&](std::string_view line) {
+                                          if (!IsEventLine(line, encoding))
+                                              return;
+                                          ++count;
+                                          detail::AppendEventLine(into, line, encoding);
+                                      });
+                                      return count;
+                                  });
+}
+
+FileResult LoadNameDays(const AppPaths& paths, NameDayList& list)
+{
+    list.clear();
+    std::string bytes;
+    if (FileResult read = ReadFileBytes(paths.NamesPath, bytes); !read)
+        return read;
+    const DecodedText decoded = DecodeFileText(bytes);
+    bytes.clear();
+    bytes.shrink_to_fit();
+    list.reserve(decoded.text.size() / 16, decoded.text.size());
+    ForEachWholeFileLine(decoded.text, [&](std::string_view line) { list.push_back(line); });
+    return {};
+}
+
+} // namespace plevo

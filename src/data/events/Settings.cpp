@@ -1,0 +1,69 @@
+#include "data/events/Settings.h"
+
+#include <algorithm>
+
+#include "data/files/IniFile.h"
+
+namespace plevo {
+
+namespace {
+
+constexpr const char* kOptions = "Options";
+constexpr const char* kShowDates = "ShowDates";
+constexpr const char* kColorDates = "ColorDates";
+
+} // namespace
+
+std::array<BgrColor, kCategoryCount> DisplaySettings::DefaultColors()
+{
+    std::array<BgrColor, kCategoryCount> colors{};
+    for (const CategoryInfo& info : Categories())
+        colors[static_cast<std::size_t>(info.category)] = info.defaultColor;
+    return colors;
+}
+
+DisplaySettings ReadSettings(const std::string& settingsPath)
+{
+    // A file that cannot be read is as good as a missing one: the defaults.
+    IniFile ini;
+    (void)IniFile::Load(settingsPath, ini);
+    return SettingsFromIni(ini);
+}
+
+DisplaySettings SettingsFromIni(const IniFile& ini)
+{
+    DisplaySettings s;
+    s.TimeShowHint =
+        std::clamp(ini.ReadInteger(kOptions, "TimeShowHint", s.TimeShowHint), kMinHintSeconds, kMaxHintSeconds);
+    s.ShowFutureEvent = ini.ReadBool(kShowDates, "ShowFutureEvent", s.ShowFutureEvent);
+    for (const CategoryInfo& info : Categories())
+        s.Show(info.category) = ini.ReadBool(kShowDates, info.showKey, true);
+    for (const CategoryInfo& info : Categories()) {
+        s.Color(info.category) = static_cast<BgrColor>(
+            ini.ReadInteger(kColorDates, info.colorKey, static_cast<std::int32_t>(info.defaultColor)));
+    }
+    return s;
+}
+
+FileResult WriteSettings(const std::string& settingsPath, const DisplaySettings& settings)
+{
+    // Everything else in the file is kept, so a file that exists but cannot be
+    // read is not replaced by one holding only our sixteen keys.
+    IniFile ini;
+    if (FileResult read = IniFile::Load(settingsPath, ini); !read)
+        return read;
+    SettingsToIni(ini, settings);
+    return ini.Save(settingsPath);
+}
+
+void SettingsToIni(IniFile& ini, const DisplaySettings& settings)
+{
+    ini.WriteInteger(kOptions, "TimeShowHint", settings.TimeShowHint);
+    ini.WriteBool(kShowDates, "ShowFutureEvent", settings.ShowFutureEvent);
+    for (const CategoryInfo& info : Categories())
+        ini.WriteBool(kShowDates, info.showKey, settings.Show(info.category));
+    for (const CategoryInfo& info : Categories())
+        ini.WriteInteger(kColorDates, info.colorKey, static_cast<std::int32_t>(settings.Color(info.category)));
+}
+
+} // namespace plevo

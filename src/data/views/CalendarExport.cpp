@@ -1,0 +1,194 @@
+#include "data/views/CalendarExport.h"
+
+#include <array>
+#include <string_view>
+#include <unordered_map>
+
+#include "data/dates/DateRules.h"
+#include "data/events/EventLine.h"
+#include "data/events/Settings.h"
+#include "data/views/Views.h"
+
+namespace plevo {
+
+namespace {
+
+constexpr std::string_view kUidDomain = "@plevo-calendar";
+constexpr std::string_view kNameDaysCategory = "Именинники";
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD"; // U+FFFD
+
+// The one place where stored text (UTF-8) becomes the export's text: control
+// characters other than TAB have no place in a calendar's text values.
+std::string ExportText(std::string_view stored)
+{
+    std::string text;
+    text.reserve(stored.size());
+    for (const char c : stored) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 0x20 && c != '\t') || b == 0x7F)
+            text += kReplacementCharacter;
+        else
+            text += c;
+    }
+    return text;
+}
+
+// FNV-1a, 64 bits: the same text gives the same number on every machine and in every run.
+std::uint64_t StableHash(std::string_view kind, std::string_view text)
+{
+    constexpr std::uint64_t kOffset = 14695981039346656037ull;
+    constexpr std::uint64_t kPrime = 1099511628211ull;
+    std::uint64_t hash = kOffset;
+    const auto mix = [&hash](std::string_view bytes) {
+        for (const char c : bytes) {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= kPrime;
+        }
+    };
+    mix(kind);
+    mix(std::string_view("\0", 1));
+    mix(text);
+    return hash;
+}
+
+// Identifiers from the UTF-8 text of a line, so that they stay when a file
+// changes its encoding; the n-th copy of a line gets "-n".
+class UidMaker {
+public:
+    std::string Make(std::string_view kind, std::string_view utf8Line)
+    {
+        std::uint64_t hash = StableHash(kind, utf8Line);
+        const int copy = ++seen_[hash];
+        std::string uid(16, '0');
+        for (std::size_t i = uid.size(); i-- > 0;) {
+            uid[i] = "0123456789abcdef"[hash & 0xF];
+            hash >>= 4;
+        }
+        if (copy > 1)
+            uid += "-" + std::to_string(copy);
+        uid += kUidDomain;
+        return uid;
+    }
+
+private:
+    std::unordered_map<std::uint64_t, int> seen_;
+};
+
+// "Год: 1799", "Год: 44 до н. э."
+std::string YearNote(std::int32_t year)
+{
+    if (year < 0)
+        return "Год: " + std::to_string(-static_cast<std::int64_t>(year)) + " до н. э.";
+    return "Год: " + std::to_string(year);
+}
+
+// The comment's lines in UTF-8, joined by LF. A comment starts with the CR LF
+// of its first line, and CR LF parts the others.
+std::string CommentLines(std::string_view comment)
+{
+    constexpr std::string_view kBreak = "\r\n";
+    std::string lines;
+    if (comment.empty())
+        return lines;
+    comment.remove_prefix(kBreak.size());
+    for (;;) {
+        const std::size_t next = comment.find(kBreak);
+        lines += ExportText(comment.substr(0, next));
+        if (next == std::string_view::npos)
+            break;
+        lines += '\n';
+        comment.remove_prefix(next + kBreak.size());
+    }
+    return lines;
+}
+
+void AddEvents(const EventStore& store, const DisplaySettings& settings, const CalendarExportOptions& options,
+               UidMaker& uids, ExportedCalendar& calendar)
+{
+    const RecurrenceStart start{options.firstYear, settings.ShowFutureEvent, options.lastYear};
+    for (std::size_t i = 0; i < store.size(); ++i) {
+        const std::string_view line = store[i];
+        const LineParts parts = SplitEventLine(line);
+        const DateRule rule = ParseDateRule(parts.dateField);
+        const std::optional<Recurrence> recurrence = RecurrenceOf(rule, DateFieldUse::Event, start);
+        const std::optional<EventCategory> category = CategoryOfMarker(parts.marker());
+        if (!recurrence || !category) {
+            ++calendar.neverListed;
+            continue;
+        }
+        if (!settings.Show(*category))
+            continue;
+
+        ExportedEvent event;
+        event.recurrence = *recurrence;
+        // The text before the first "{" alone gives the day view's text without the hint's "* ".
+        const std::string_view text = parts.rest.substr(0, parts.rest.find('{'));
+        event.summary = ExportText(SplitDescription(text, parts.marker()).shown);
+        std::string description;
+        if (rule.year != 0 && rule.year != static_cast<int>(recurrence->start.year()))
+            description = YearNote(rule.year);
+        const std::string comment = CommentLines(SplitDescription(parts.rest, parts.marker()).comment);
+        if (!comment.empty())
+            description += description.empty() ? comment : "\n" + comment;
+        event.description = std::move(description);
+        event.category = Categories()[static_cast<std::size_t>(*category)].caption;
+        event.uid = uids.Make("event", ExportText(line));
+        calendar.events.push_back(std::move(event));
+    }
+}
+
+void AddNameDays(const NameDayList& names, const CalendarExportOptions& options, UidMaker& uids,
+                 ExportedCalendar& calendar)
+{
+    const RecurrenceStart start{options.firstYear, false, options.lastYear};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string_view line = names[i];
+        const std::size_t space = line.find(' ');
+        if (space == std::string_view::npos)
+            continue; // no date field: the name-day box never shows it
+        const std::optional<Recurrence> recurrence =
+            RecurrenceOf(ParseDateRule(line.substr(0, space)), DateFieldUse::NameDay, start);
+        if (!recurrence)
+            continue;
+
+        std::string list;
+        std::string_view rest = line.substr(space + 1);
+        for (;;) {
+            const std::size_t comma = rest.find(',');
+            const std::string_view name = TrimControls(rest.substr(0, comma));
+            if (!name.empty()) {
+                if (!list.empty())
+                    list += ", ";
+                list += name;
+            }
+            if (comma == std::string_view::npos)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
+        if (list.empty())
+            continue;
+
+        ExportedEvent event;
+        event.recurrence = *recurrence;
+        event.summary = std::string(kNameDaysCategory) + ": " + ExportText(list);
+        event.category = kNameDaysCategory;
+        event.uid = uids.Make("names", ExportText(line));
+        calendar.events.push_back(std::move(event));
+    }
+}
+
+} // namespace
+
+ExportedCalendar ExportCalendar(const EventStore& store, const NameDayList& names, const DisplaySettings& settings,
+                                const CalendarExportOptions& options)
+{
+    ExportedCalendar calendar;
+    calendar.events.reserve(store.size() + (options.nameDays ? names.size() : 0));
+    UidMaker uids;
+    AddEvents(store, settings, options, uids, calendar);
+    if (options.nameDays)
+        AddNameDays(names, options, uids, calendar);
+    return calendar;
+}
+
+} // namespace plevo

@@ -1,0 +1,179 @@
+#include "data/views/Upcoming.h"
+
+#include <algorithm>
+
+#include "data/dates/CivilDate.h"
+#include "data/text/Cp1251.h"
+#include "data/dates/DateRules.h"
+#include "data/events/EventLine.h"
+#include "data/views/Views.h"
+
+namespace plevo {
+
+namespace {
+
+constexpr int kLastYear = 9999;
+constexpr int kLongestMonth = 31;
+
+int YearOf(std::chrono::year_month_day date) { return static_cast<int>(date.year()); }
+int MonthOf(std::chrono::year_month_day date) { return static_cast<int>(static_cast<unsigned>(date.month())); }
+int DayOf(std::chrono::year_month_day date) { return static_cast<int>(static_cast<unsigned>(date.day())); }
+
+std::size_t MonthDayIndex(int month, int day) { return static_cast<std::size_t>(month * 32 + day); }
+
+} // namespace
+
+DayWindow::DayWindow(std::chrono::year_month_day first, int following)
+{
+    using namespace std::chrono;
+    following = std::clamp(following, 0, kMaxFollowing);
+    const sys_days start(first);
+    for (int offset = 0; offset <= following; ++offset) {
+        const year_month_day day(start + days(offset));
+        if (YearOf(day) > kLastYear)
+            break;
+        days_.push_back(day);
+        if (months_.empty() || months_.back().month != MonthOf(day))
+            months_.push_back({YearOf(day), MonthOf(day)});
+        for (const int month : {MonthOf(day), 0}) {
+            Offsets& offsets = byMonthDay_[MonthDayIndex(month, DayOf(day))];
+            offsets.offset[static_cast<std::size_t>(offsets.count++)] = static_cast<std::int16_t>(offset);
+        }
+    }
+}
+
+int DayWindow::OffsetOf(int year, int month, int day) const
+{
+    using namespace std::chrono;
+    const year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                              std::chrono::day{static_cast<unsigned>(day)}};
+    if (!date.ok())
+        return kNoDay;
+    const auto offset = (sys_days(date) - sys_days(days_.front())).count();
+    return offset >= 0 && offset < DayCount() ? static_cast<int>(offset) : kNoDay;
+}
+
+DayWindow::Offsets DayWindow::FixedDay(int month, int day) const
+{
+    // The day view puts the chosen month in the place of month 0.
+    if (month > 12 || day < 1 || day > kLongestMonth)
+        return {};
+    return byMonthDay_[MonthDayIndex(month, day)];
+}
+
+DayWindow::Offsets DayWindow::DaysOf(const DateRule& rule) const
+{
+    if (rule.easter) {
+        // The Easters whose day, moved by up to 400 days, may land in the
+        // window: those of its years and of the years next to them.
+        Offsets result;
+        const int firstYear = std::max(YearOf(days_.front()) - 1, kMinCivilYear);
+        const int lastYear = std::min(YearOf(days_.back()) + 1, kMaxCivilYear);
+        for (int year = firstYear; year <= lastYear; ++year) {
+            const std::chrono::year_month_day day{EasterOf(year, rule.easter->kind)
+                                                  + std::chrono::days{rule.easter->offset}};
+            const int offset = OffsetOf(YearOf(day), MonthOf(day), DayOf(day));
+            if (offset != kNoDay)
+                result.offset[static_cast<std::size_t>(result.count++)] = static_cast<std::int16_t>(offset);
+        }
+        return result;
+    }
+    if (!rule.weekday)
+        return FixedDay(rule.month, rule.day);
+    // A weekday rule is evaluated in every month of the window: the day
+    // view's evaluation, once per month.
+    Offsets result;
+    for (const Month& m : months_) {
+        const DateField date =
+            EvaluateDateRule(rule, static_cast<std::uint16_t>(m.month), static_cast<std::uint16_t>(m.year));
+        if (date.month != m.month || date.day < 1 || date.day > kLongestMonth)
+            continue;
+        const int offset = OffsetOf(m.year, m.month, date.day);
+        if (offset != kNoDay)
+            result.offset[static_cast<std::size_t>(result.count++)] = static_cast<std::int16_t>(offset);
+    }
+    return result;
+}
+
+DayWindow::Offsets DayWindow::DaysOfLine(std::string_view line) const
+{
+    const QuickDate quick = QuickDateOf(line);
+    if (quick.dayKind == QuickDate::Day::Plain && quick.month >= 0)
+        return FixedDay(quick.month, quick.day);
+    if (quick.dayKind == QuickDate::Day::WeekdayRule && quick.month > 12)
+        return {};
+    if (quick.dayKind == QuickDate::Day::WeekdayRule && quick.month > 0) {
+        const bool inWindow =
+            std::any_of(months_.begin(), months_.end(), [&](const Month& m) { return m.month == quick.month; });
+        if (!inWindow)
+            return {};
+    }
+    return DaysOf(ParseDateRule(SplitEventLine(line).dateField));
+}
+
+void ShowUpcomingDays(const EventStore& lines, std::int32_t total, const NameDayList& names,
+                      const DisplaySettings& settings, const DayWindow& window, const UpcomingDayHandler& onDay)
+{
+    // One pass finds the days every line falls on; each day is then the day
+    // view over its own few lines, in the order of the store, and all days
+    // share one list and one grid whose memory is kept from day to day.
+    struct Hit {
+        std::int16_t offset;
+        std::uint32_t line;
+    };
+    std::vector<Hit> hits;
+    std::vector<std::size_t> firstHit(static_cast<std::size_t>(window.DayCount()) + 1, 0);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        for (const std::int16_t offset : window.DaysOfLine(lines[i])) {
+            hits.push_back({offset, static_cast<std::uint32_t>(i)});
+            ++firstHit[static_cast<std::size_t>(offset) + 1];
+        }
+    }
+    // Ordered by day, and within a day by line, as the pass found them.
+    for (std::size_t offset = 1; offset < firstHit.size(); ++offset)
+        firstHit[offset] += firstHit[offset - 1];
+    std::vector<std::uint32_t> byDay(hits.size());
+    std::vector<std::size_t> next(firstHit.begin(), firstHit.end() - 1);
+    for (const Hit& hit : hits)
+        byDay[next[static_cast<std::size_t>(hit.offset)]++] = hit.line;
+
+    EventStore dayLines;
+    GridTable grid;
+    for (int offset = 0; offset < window.DayCount(); ++offset) {
+        dayLines.clear();
+        const std::size_t begin = firstHit[static_cast<std::size_t>(offset)];
+        const std::size_t end = firstHit[static_cast<std::size_t>(offset) + 1];
+        for (std::size_t k = begin; k < end; ++k)
+            dayLines.push_back(lines[byDay[k]]);
+        grid.ReserveRows(static_cast<int>(end - begin) + 2);
+        const std::chrono::year_month_day date = window.Day(offset);
+        const DayViewText text =
+            ShowDayEvents(grid, dayLines, total, names, settings, CivilOf(date));
+        onDay(date, grid, text);
+    }
+}
+
+std::string UpcomingHeading(std::chrono::year_month_day date, std::chrono::year_month_day today)
+{
+    static const std::array<std::string, 7> kWeekdays = {
+        std::string("воскресенье"), std::string("понедельник"), std::string("вторник"), std::string("среда"),
+        std::string("четверг"),     std::string("пятница"),     std::string("суббота"),
+    };
+    static const std::array<std::string, 12> kMonthsOf = {
+        std::string("января"), std::string("февраля"), std::string("марта"),    std::string("апреля"),
+        std::string("мая"),    std::string("июня"),    std::string("июля"),     std::string("августа"),
+        std::string("сентября"), std::string("октября"), std::string("ноября"), std::string("декабря"),
+    };
+    static const std::string kToday = std::string("Сегодня, ");
+    static const std::string kTomorrow = std::string("Завтра, ");
+
+    using namespace std::chrono;
+    const auto fromToday = (sys_days(date) - sys_days(today)).count();
+    std::string heading = fromToday == 0 ? kToday : fromToday == 1 ? kTomorrow : std::string();
+    heading += kWeekdays[static_cast<std::size_t>(WeekdayOf(std::chrono::sys_days(date)) - 1)];
+    heading += ", " + std::to_string(DayOf(date)) + " " + kMonthsOf[static_cast<std::size_t>(MonthOf(date) - 1)] +
+               " " + std::to_string(YearOf(date));
+    return heading;
+}
+
+} // namespace plevo

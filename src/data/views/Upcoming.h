@@ -1,0 +1,82 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/events/EventStore.h"
+#include "data/views/GridTable.h"
+#include "data/views/Views.h"
+
+namespace plevo {
+
+struct DateRule;
+struct DisplaySettings;
+
+// A run of consecutive days: the first one and the `following` days after it.
+class DayWindow {
+public:
+    static constexpr int kMaxFollowing = 366;
+
+    // `first` in the years 1..9999; `following` 0..kMaxFollowing, cut short at 31 December 9999.
+    DayWindow(std::chrono::year_month_day first, int following);
+
+    int DayCount() const { return static_cast<int>(days_.size()); }
+    std::chrono::year_month_day Day(int offset) const { return days_[static_cast<std::size_t>(offset)]; }
+
+    // The days of the window, as offsets from the first, on which the day
+    // view lists a line of this date field when its year and category allow
+    // it; ascending. A field falls on one day of a month at most, and the
+    // window touches 14 months at most.
+    struct Offsets {
+        std::array<std::int16_t, 14> offset;
+        int count = 0;
+        const std::int16_t* begin() const { return offset.data(); }
+        const std::int16_t* end() const { return offset.data() + count; }
+    };
+    Offsets DaysOf(const DateRule& rule) const;
+    // The same for an event line, whose common date fields are read without the parser.
+    Offsets DaysOfLine(std::string_view line) const;
+
+    // False only for a line that no day of the window lists.
+    bool MayList(std::string_view line) const { return DaysOfLine(line).count > 0; }
+
+private:
+    struct Month {
+        int year;
+        int month;
+    };
+    static constexpr int kNoDay = -1;
+
+    int OffsetOf(int year, int month, int day) const;
+    Offsets FixedDay(int month, int day) const;
+
+    std::vector<std::chrono::year_month_day> days_;
+    std::vector<Month> months_;
+    // By month * 32 + day: the window holds a day of the year twice at most
+    // (367 days); month 0 stands for every month, and the window holds a day
+    // of the month in 14 months at most.
+    std::array<Offsets, 13 * 32> byMonthDay_{};
+};
+
+// The day view of every day of the window, in order, from one pass over the
+// lines: onDay(date, grid, text) gets for each day the grid, caption, count
+// and name days that ShowDayEvents gives for it. The grid is one and the same,
+// refilled from day to day. `lines` is a part of the loaded lines, in their
+// order, that holds every line the window may list (see DayWindow::MayList);
+// `total` the count of all loaded lines.
+using UpcomingDayHandler =
+    std::function<void(std::chrono::year_month_day date, const GridTable& grid, const DayViewText& text)>;
+void ShowUpcomingDays(const EventStore& lines, std::int32_t total, const NameDayList& names,
+                      const DisplaySettings& settings, const DayWindow& window, const UpcomingDayHandler& onDay);
+
+// The heading of a day in a list of days ahead, code page 1251: "Сегодня,
+// среда, 16 декабря 2026", "Завтра, четверг, 17 декабря 2026", "пятница,
+// 18 декабря 2026".
+std::string UpcomingHeading(std::chrono::year_month_day date, std::chrono::year_month_day today);
+
+} // namespace plevo

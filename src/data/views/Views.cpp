@@ -1,0 +1,385 @@
+#include "data/views/Views.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "data/text/Cp1251.h"
+#include "data/dates/CivilDate.h"
+#include "data/dates/DateRules.h"
+#include "data/events/EventLine.h"
+#include "data/views/GridTable.h"
+#include "data/dates/Labels.h"
+#include "data/events/Settings.h"
+#include "data/text/Utf8.h"
+
+namespace plevo {
+
+namespace {
+
+// A view scans every line of the store on every rebuild, so the common case,
+// a line that is not listed, is decided from its first bytes without parsing
+// or allocating. Whatever the quick look cannot settle goes to the full parse.
+enum class Quick { Skip, Parse };
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsSeparator(char c) { return c == '/' || c == '.'; }
+
+// The year is the third part of the date field; a field of fewer parts has
+// none, and a year part of plain decimal digits is read here directly.
+Quick QuickYear(std::string_view line, int year)
+{
+    const void* space = std::memchr(line.data(), ' ', line.size());
+    const std::size_t fieldEnd = space ? static_cast<std::size_t>(static_cast<const char*>(space) - line.data())
+                                       : line.size();
+    std::size_t pos = 0;
+    int separators = 0;
+    while (pos < fieldEnd && separators < 2) {
+        if (IsSeparator(line[pos]))
+            ++separators;
+        ++pos;
+    }
+    if (separators < 2)
+        return Quick::Skip; // year 0, and the year 0 is never searched
+    std::string_view text = line.substr(pos, fieldEnd - pos);
+    bool negative = false;
+    if (!text.empty() && text.front() == '-') {
+        negative = true;
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.size() > 9)
+        return Quick::Parse;
+    int value = 0;
+    for (char c : text) {
+        if (!IsDigit(c))
+            return Quick::Parse;
+        value = value * 10 + (c - '0');
+    }
+    return (negative ? -value : value) == year ? Quick::Parse : Quick::Skip;
+}
+
+const std::array<unsigned char, 256>& LowerTable()
+{
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<std::size_t>(b)] = static_cast<unsigned char>(cp1251::ToLower(static_cast<char>(b)));
+        return t;
+    }();
+    return table;
+}
+
+// Whether `needle` (already lower-cased, not empty) occurs in the lower-cased `hay`.
+bool ContainsIgnoringCase(std::string_view hay, std::string_view needle, const std::array<unsigned char, 256>& lower)
+{
+    if (needle.size() > hay.size())
+        return false;
+    const auto first = static_cast<unsigned char>(needle.front());
+    const std::size_t last = hay.size() - needle.size();
+    for (std::size_t i = 0; i <= last; ++i) {
+        if (lower[static_cast<unsigned char>(hay[i])] != first)
+            continue;
+        std::size_t k = 1;
+        while (k < needle.size() && lower[static_cast<unsigned char>(hay[i + k])] == static_cast<unsigned char>(needle[k]))
+            ++k;
+        if (k == needle.size())
+            return true;
+    }
+    return false;
+}
+
+// Adds the row numbered `count` (the first replaces the no-data row).
+int NextRow(GridTable& grid, std::int32_t& count)
+{
+    ++count;
+    // Rows are added in steps that double; the refill trims the spare ones.
+    if (grid.RowCount() < count + 1)
+        grid.SetRowCount(std::max(count + 1, 2 * grid.RowCount()));
+    return count;
+}
+
+// Writes the cells of event rows. The texts are built in the cells, which
+// keep their memory from the last fill: a search that lists many rows
+// allocates next to nothing.
+class EventRowWriter {
+public:
+    EventRowWriter(GridTable& grid, const GridColumns& columns) : grid_(grid), columns_(columns) {}
+
+    void Write(int row, const DateField& date, char marker, std::string_view rest)
+    {
+        AppendDateLabel(Emptied(columns_.date, row), date);
+        std::string& shown = Emptied(columns_.description, row);
+        SplitDescription(rest, marker, shown, Emptied(columns_.comment, row));
+        Emptied(columns_.marker, row) += marker;
+        AppendSortKey(Emptied(columns_.sortKey, row), date);
+    }
+
+    // A day counted from Easter without a date to show: its label is the rule.
+    void Write(int row, const DateRule::FromEaster& rule, char marker, std::string_view rest)
+    {
+        AppendDateLabel(Emptied(columns_.date, row), rule);
+        std::string& shown = Emptied(columns_.description, row);
+        SplitDescription(rest, marker, shown, Emptied(columns_.comment, row));
+        Emptied(columns_.marker, row) += marker;
+        AppendSortKey(Emptied(columns_.sortKey, row), rule);
+    }
+
+private:
+    // The cell emptied; a text for a cell outside the grid goes to a scratch buffer.
+    std::string& Emptied(int col, int row)
+    {
+        std::string* cell = grid_.EditCell(col, row);
+        std::string& text = cell ? *cell : scratch_;
+        text.clear();
+        return text;
+    }
+
+    GridTable& grid_;
+    const GridColumns& columns_;
+    std::string scratch_;
+};
+
+// Refill steps after the rows are written: the no-data row goes once an event
+// has taken its place, and the sort runs whether anything was found or not.
+void FinishRefill(GridTable& grid, const GridColumns& columns, std::int32_t count)
+{
+    grid.SetRowCount(count > 0 ? count + 1 : 2);
+    grid.SortByColumn(columns.sortKey, true);
+}
+
+const std::string& Of() // " из "
+{
+    static const std::string text = " из ";
+    return text;
+}
+
+std::vector<std::string> NameDaysOf(const NameDayList& names, CivilDate chosen, const MovableFeasts& movable)
+{
+    const auto day = static_cast<std::uint16_t>(chosen.Day);
+    const auto month = static_cast<std::uint16_t>(chosen.Month);
+    const auto year = static_cast<std::uint16_t>(chosen.Year);
+    std::vector<std::string> list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string_view line = names[i];
+        const std::size_t space = line.find(' ');
+        if (space == std::string_view::npos)
+            continue; // an empty date field names no day
+        const DateRule rule = ParseDateRule(line.substr(0, space));
+        bool listed = false;
+        if (rule.easter) {
+            listed = movable.FallsOn(*rule.easter);
+        } else {
+            const DateField date = EvaluateDateRule(rule, month, year);
+            listed = date.day == day && date.month == month;
+        }
+        if (!listed)
+            continue;
+        std::string_view rest = line.substr(space);
+        for (;;) {
+            const std::size_t comma = rest.find(',');
+            list.emplace_back(rest.substr(0, comma));
+            if (comma == std::string_view::npos)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
+    }
+    return list;
+}
+
+} // namespace
+
+std::string_view TrimControls(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) < 33)
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) < 33)
+        text.remove_suffix(1);
+    return text;
+}
+
+bool MayListInYear(std::string_view line, int year)
+{
+    return year != 0 && QuickYear(line, year) == Quick::Parse;
+}
+
+bool SearchKey::Searches() const
+{
+    return utf8::HasAtLeastChars(text, kMinKeywordLength);
+}
+
+SearchKey SearchKeyOf(std::string_view typedText, bool caseSensitive)
+{
+    const std::string_view trimmed = TrimControls(typedText);
+    SearchKey key;
+    key.caseSensitive = caseSensitive;
+    key.text = caseSensitive ? std::string(trimmed) : utf8::Folded(trimmed);
+    // Folding agrees with the code page's lower-casing on every character the
+    // code page holds, so the code page form is the trimmed text lowered there.
+    if (std::optional<std::string> bytes = cp1251::FromUtf8(trimmed))
+        key.cp1251 = caseSensitive ? std::move(*bytes) : cp1251::ToLower(*bytes);
+    key.finder = utf8::BytesFinder(key.text);
+    return key;
+}
+
+bool SearchKey::FoundIn(std::string_view utf8Text, std::string& scratch) const
+{
+    if (caseSensitive)
+        return finder.In(utf8Text);
+    scratch.clear();
+    utf8::AppendFolded(scratch, utf8Text);
+    return finder.In(scratch);
+}
+
+bool MayListForKey(std::string_view line, TextEncoding encoding, const SearchKey& key)
+{
+    if (!key.Searches())
+        return false;
+    if (encoding == TextEncoding::Cp1251) {
+        // A character the code page cannot hold is in no code page line.
+        if (!key.cp1251)
+            return false;
+        return key.caseSensitive ? line.find(*key.cp1251) != std::string_view::npos
+                                 : ContainsIgnoringCase(line, *key.cp1251, LowerTable());
+    }
+    thread_local std::string folded;
+    return key.FoundIn(line, folded);
+}
+
+DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, const NameDayList& names,
+                          const DisplaySettings& settings, CivilDate chosen)
+{
+    return ShowDayEvents(grid, store, TotalEventCount(store), names, settings, chosen);
+}
+
+DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, std::int32_t total, const NameDayList& names,
+                          const DisplaySettings& settings, CivilDate chosen)
+{
+    const auto chosenDay = static_cast<std::uint16_t>(chosen.Day);
+    const auto chosenMonth = static_cast<std::uint16_t>(chosen.Month);
+    const auto chosenYear = static_cast<std::uint16_t>(chosen.Year);
+    const std::int32_t year = chosen.Year;
+    const GridColumns& columns = DayGridColumns();
+
+    const MovableFeasts movable(chosen);
+
+    DayViewText result;
+    ResetGrid(grid, columns);
+    EventRowWriter writer(grid, columns);
+    const std::vector<QuickDate>& quick = store.QuickDates();
+    for (std::size_t i = 0; i < store.size(); ++i) {
+        if (!MayListOnDay(quick[i], chosen))
+            continue;
+        const std::string_view line = store[i];
+        const LineParts parts = SplitEventLine(line);
+        const DateRule rule = ParseDateRule(parts.dateField);
+        DateField date;
+        if (rule.easter) {
+            // A day counted from Easter is listed like a yearly event of the chosen day.
+            if (!movable.FallsOn(*rule.easter))
+                continue;
+            date = {chosenDay, chosenMonth, 0};
+        } else {
+            date = EvaluateDateRule(rule, chosenMonth, chosenYear);
+            if (date.month == 0)
+                date.month = chosenMonth;
+            if (date.day != chosenDay || date.month != chosenMonth)
+                continue;
+        }
+        // 64 bits: a year written in a file may be any 32-bit number.
+        if (!settings.ShowFutureEvent && static_cast<std::int64_t>(year) - date.year < 0)
+            continue;
+        if (!parts.hasMarker() || !IsCategoryShown(settings, parts.marker()))
+            continue;
+        const int row = NextRow(grid, result.count);
+        writer.Write(row, date, parts.marker(), parts.rest);
+        grid.SetCell(columns.elapsed, row, ElapsedYearsText(date.year, year));
+    }
+    FinishRefill(grid, columns, result.count);
+
+    result.caption = std::string("Дата: ") + FormatDateLabel({chosenDay, chosenMonth, year}) + " - " +
+                     std::to_string(result.count) + Of() + std::to_string(total);
+    result.nameDays = NameDaysOf(names, chosen, movable);
+    return result;
+}
+
+std::string SetUpYearView(GridTable& grid, std::int32_t total)
+{
+    ResetGrid(grid, EventGridColumns());
+    return std::string("год - 0") + Of() + std::to_string(total);
+}
+
+ViewText SearchYear(GridTable& grid, const EventStore& store, const DisplaySettings& settings, int year)
+{
+    return SearchYear(grid, store, TotalEventCount(store), settings, year);
+}
+
+ViewText SearchYear(GridTable& grid, const EventStore& store, std::int32_t total, const DisplaySettings& settings,
+                    int year)
+{
+    const GridColumns& columns = EventGridColumns();
+    ViewText result;
+    ResetGrid(grid, columns);
+    EventRowWriter writer(grid, columns);
+    if (year != 0) {
+        for (std::size_t i = 0; i < store.size(); ++i) {
+            const std::string_view line = store[i];
+            if (QuickYear(line, year) == Quick::Skip)
+                continue;
+            const LineParts parts = SplitEventLine(line);
+            const DateField date = ParseDateField(parts.dateField, 0, 9999);
+            if (date.year != year)
+                continue;
+            if (!parts.hasMarker() || !IsCategoryShown(settings, parts.marker()))
+                continue;
+            const int row = NextRow(grid, result.count);
+            writer.Write(row, date, parts.marker(), parts.rest);
+        }
+    }
+    FinishRefill(grid, columns, result.count);
+    result.caption =
+        std::to_string(year) + std::string(" год - ") + std::to_string(result.count) + Of() + std::to_string(total);
+    return result;
+}
+
+std::string SetUpKeywordSearch(GridTable& grid, std::int32_t total)
+{
+    ResetGrid(grid, EventGridColumns());
+    return ": 0" + Of() + std::to_string(total);
+}
+
+ViewText SearchKeyword(GridTable& grid, const EventStore& store, const DisplaySettings& settings,
+                       std::string_view typedText, bool caseSensitive)
+{
+    return SearchKeyword(grid, store, TotalEventCount(store), settings, typedText, caseSensitive);
+}
+
+ViewText SearchKeyword(GridTable& grid, const EventStore& store, std::int32_t total, const DisplaySettings& settings,
+                       std::string_view typedText, bool caseSensitive)
+{
+    const GridColumns& columns = EventGridColumns();
+    ViewText result;
+    ResetGrid(grid, columns);
+    EventRowWriter writer(grid, columns);
+    const std::string_view trimmed = TrimControls(typedText);
+    const SearchKey key = SearchKeyOf(typedText, caseSensitive);
+    if (key.Searches()) {
+        std::string folded;
+        for (std::size_t i = 0; i < store.size(); ++i) {
+            const LineParts parts = SplitEventLine(store[i]);
+            if (!key.FoundIn(parts.rest, folded) || !IsCategoryShown(settings, parts.marker()))
+                continue;
+            const DateRule rule = ParseDateRule(parts.dateField);
+            const int row = NextRow(grid, result.count);
+            if (rule.easter)
+                writer.Write(row, *rule.easter, parts.marker(), parts.rest);
+            else
+                writer.Write(row, EvaluateDateRule(rule, 0, 9999), parts.marker(), parts.rest);
+        }
+    }
+    FinishRefill(grid, columns, result.count);
+    result.caption = std::string(trimmed) + ": " + std::to_string(result.count) + Of() + std::to_string(total);
+    return result;
+}
+
+} // namespace plevo

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sys/wait.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "data/DataTempDir.h"
+#include "data/files/AppPaths.h"
+
+namespace plevo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::DataTempDir;
+
+TEST(AppPathsTest, EveryPathLiesInTheOneFolder)
+{
+    const AppPaths p = AppPaths::FromAppDir("/opt/plevo");
+    EXPECT_EQ(p.AppDir, "/opt/plevo/");
+    EXPECT_EQ(p.DatesDir, "/opt/plevo/dates/");
+    EXPECT_EQ(p.FileListPath, "/opt/plevo/evdfile.ini");
+    EXPECT_EQ(p.SettingsPath, "/opt/plevo/PlevoCalendar.ini");
+    EXPECT_EQ(p.NamesPath, "/opt/plevo/names.inf");
+    EXPECT_EQ(p.HelpPath, "/opt/plevo/PlevoCalendar.hlp");
+    EXPECT_EQ(AppPaths::FromAppDir("/x/").AppDir, "/x/");
+}
+
+TEST(AppPathsTest, ThisProcessIsFoundInTheRealFolderOfItsExecutable)
+{
+    const DataEnvironment env = DataEnvironment::OfThisProcess();
+    ASSERT_FALSE(env.ExeDir.empty());
+    EXPECT_EQ(env.ExeDir.back(), '/');
+    EXPECT_EQ(fs::path(env.ExeDir).parent_path(), fs::canonical("/proc/self/exe").parent_path());
+}
+
+// Executables in a folder without a file list; none of these folders exists.
+TEST(ChooseDataLocationTest, UserFolderFromTheEnvironment)
+{
+    struct Case {
+        const char* intent;
+        const char* exeDir;
+        const char* xdgDataHome;
+        const char* home;
+        const char* dataDir;
+        const char* sharedDir;
+    };
+    const Case cases[] = {
+        {"XDG_DATA_HOME names the folder", "/nowhere-plevo/usr/bin/", "/nowhere-plevo/data", "/nowhere-plevo/home",
+         "/nowhere-plevo/data/plevo-calendar/", "/nowhere-plevo/usr/share/plevo-calendar/"},
+        {"a trailing slash changes nothing", "/nowhere-plevo/usr/bin", "/nowhere-plevo/data/", "/nowhere-plevo/home",
+         "/nowhere-plevo/data/plevo-calendar/", "/nowhere-plevo/usr/share/plevo-calendar/"},
+        {"unset XDG_DATA_HOME means ~/.local/share", "/nowhere-plevo/root/usr/bin/", "", "/nowhere-plevo/home/",
+         "/nowhere-plevo/home/.local/share/plevo-calendar/", "/nowhere-plevo/root/usr/share/plevo-calendar/"},
+        {"a relative XDG_DATA_HOME is ignored", "/nowhere-plevo/bin/", "data", "/nowhere-plevo/home",
+         "/nowhere-plevo/home/.local/share/plevo-calendar/", "/nowhere-plevo/share/plevo-calendar/"},
+        {"no home and no XDG_DATA_HOME: no user folder", "/nowhere-plevo/bin/", "", "", "",
+         "/nowhere-plevo/share/plevo-calendar/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.intent);
+        const DataLocation where = ChooseDataLocation({c.exeDir, c.xdgDataHome, c.home});
+        EXPECT_EQ(where.Mode, DataMode::User);
+        EXPECT_EQ(where.DataDir, c.dataDir);
+        EXPECT_EQ(where.SharedDir, c.sharedDir);
+    }
+}
+
+TEST(ChooseDataLocationTest, FileListBesideTheExecutableKeepsEverythingThere)
+{
+    DataTempDir exe;
+    exe.Write("evdfile.ini", "");
+    const DataLocation where = ChooseDataLocation({exe.Dir(), "/nowhere-plevo/data", "/nowhere-plevo/home"});
+    EXPECT_EQ(where.Mode, DataMode::Portable);
+    EXPECT_EQ(where.DataDir, exe.Dir());
+    EXPECT_EQ(where.SharedDir, exe.Dir());
+}
+
+// An installed layout in a temporary root: <root>/usr/bin holds the
+// executable, <root>/usr/share/plevo-calendar the sample, <root>/data is
+// XDG_DATA_HOME.
+class DataFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(root / "usr/bin");
+        root.Write("usr/share/plevo-calendar/evdfile.ini", "a.evd\r\nsub/b.evd\r\n");
+        root.Write("usr/share/plevo-calendar/names.inf", "6/6 Name\r\n");
+        root.Write("usr/share/plevo-calendar/dates/a.evd", "6/6 !sample a\r\n");
+        root.Write("usr/share/plevo-calendar/dates/sub/b.evd", "6/6 !sample b\r\n");
+        root.Write("usr/share/plevo-calendar/PlevoCalendar.hlp", "<html></html>");
+    }
+
+    DataEnvironment Env() const { return {root / "usr/bin/", root / "data", root / "home"}; }
+    std::string UserDir() const { return root / "data/plevo-calendar/"; }
+    std::string SharedDir() const { return root / "usr/share/plevo-calendar/"; }
+
+    DataTempDir root;
+};
+
+TEST_F(DataFolderTest, FirstStartCreatesTheUsersFolderAndFillsItFromTheSample)
+{
+    const DataFolder folder = PrepareDataFolder(Env());
+    EXPECT_EQ(folder.Error, "");
+    EXPECT_EQ(folder.ReadOnly, "");
+    EXPECT_EQ(folder.Mode, DataMode::User);
+    EXPECT_EQ(folder.Paths.AppDir, UserDir());
+    EXPECT_EQ(folder.Paths.DatesDir, UserDir() + "dates/");
+    EXPECT_EQ(folder.Paths.SettingsPath, UserDir() + "PlevoCalendar.ini");
+    EXPECT_EQ(folder.Paths.HelpPath, SharedDir() + "PlevoCalendar.hlp");
+
+    for (const char* name : {"evdfile.ini", "names.inf", "dates/a.evd", "dates/sub/b.evd"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(DataTempDir::Read(UserDir() + name), DataTempDir::Read(SharedDir() + name));
+    }
+    EXPECT_FALSE(fs::exists(UserDir() + "PlevoCalendar.hlp")) << "the help is read where it lies";
+    EXPECT_FALSE(fs::exists(UserDir() + "PlevoCalendar.ini"));
+    struct stat st {};
+    ASSERT_EQ(::stat(UserDir().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << "the user's data are private";
+}
+
+TEST_F(DataFolderTest, SeedingNeverReplacesTheUsersFiles)
+{
+    // A first start cut short: one event file edited, the file list not yet there.
+    root.Write("data/plevo-calendar/dates/a.evd", "6/6 !mine\r\n");
+    DataFolder folder = PrepareDataFolder(Env());
+    EXPECT_EQ(folder.Error, "");
+    EXPECT_EQ(DataTempDir::Read(UserDir() + "dates/a.evd"), "6/6 !mine\r\n");
+    EXPECT_EQ(DataTempDir::Read(UserDir() + "dates/sub/b.evd"), "6/6 !sample b\r\n") << "the missing ones filled";
+    EXPECT_EQ(DataTempDir::Read(UserDir() + "evdfile.ini"), "a.evd\r\nsub/b.evd\r\n");
+
+    // A complete folder is the user's own: a file deleted there stays deleted,
+    // an edited file list stays as it is.
+    fs::remove(UserDir() + "dates/sub/b.evd");
+    root.Write("data/plevo-calendar/evdfile.ini", "a.evd\r\n");
+    folder = PrepareDataFolder(Env());
+    EXPECT_EQ(folder.Error, "");
+    EXPECT_FALSE(fs::exists(UserDir() + "dates/sub/b.evd"));
+    EXPECT_EQ(DataTempDir::Read(UserDir() + "evdfile.ini"), "a.evd\r\n");
+    EXPECT_EQ(DataTempDir::Read(UserDir() + "dates/a.evd"), "6/6 !mine\r\n");
+}
+
+TEST_F(DataFolderTest, UncreatableFolderIsNamedAndTheSampleReadWhereItLies)
+{
+    root.Write("data", "a file where the data folder should begin");
+    const DataFolder folder = PrepareDataFolder(Env());
+    EXPECT_NE(folder.Error.find(UserDir()), std::string::npos) << folder.Error;
+    EXPECT_NE(folder.Error.find(SharedDir()), std::string::npos) << "says which data are shown: " << folder.Error;
+    EXPECT_EQ(folder.Paths.FileListPath, SharedDir() + "evdfile.ini");
+    EXPECT_EQ(folder.Paths.HelpPath, SharedDir() + "PlevoCalendar.hlp");
+}
+
+// Runs `check` as an ordinary user: root may write into any folder, so under
+// root (as the suite runs in CI) it runs in a child process that has given up
+// root for the unprivileged "nobody". Returns what `check` returns.
+int RunUnprivileged(const std::function<int()>& check)
+{
+    if (::geteuid() != 0)
+        return check();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(100);
+        ::_exit(check());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return 101;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(DataFolderTest, FolderWithoutWriteAccessIsNamedAndStillRead)
+{
+    ASSERT_EQ(PrepareDataFolder(Env()).Error, "");
+    // Readable and searchable by everyone on the way, writable by no one but root.
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
+        | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    const std::string folders[] = {root / "data", UserDir()};
+    for (const std::string& folder : folders)
+        fs::permissions(folder, readOnly);
+    const std::string userDir = UserDir();
+    const DataEnvironment env = Env();
+    enum : int { kErrorGiven = 1, kFolderNotNamed = 2, kOtherFolderShown = 4 };
+    const int failures = RunUnprivileged([&] {
+        const DataFolder folder = PrepareDataFolder(env);
+        return (folder.Error.empty() ? 0 : kErrorGiven)
+            | (folder.ReadOnly.find(userDir) != std::string::npos ? 0 : kFolderNotNamed)
+            | (folder.Paths.AppDir == userDir ? 0 : kOtherFolderShown);
+    });
+    for (const std::string& folder : folders)
+        fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(failures & kErrorGiven, 0) << "the folder is ready to be read";
+    EXPECT_EQ(failures & kFolderNotNamed, 0) << "the message names the folder that cannot be written";
+    EXPECT_EQ(failures & kOtherFolderShown, 0) << "the user's own data are still shown";
+    EXPECT_LT(failures, 100) << "the check could not run as an ordinary user";
+}
+
+TEST_F(DataFolderTest, FileListBesideTheExecutableLeavesTheUsersFolderAlone)
+{
+    root.Write("usr/bin/evdfile.ini", "mine.evd\r\n");
+    const DataFolder folder = PrepareDataFolder(Env());
+    EXPECT_EQ(folder.Error, "");
+    EXPECT_EQ(folder.Mode, DataMode::Portable);
+    EXPECT_EQ(folder.Paths.AppDir, root / "usr/bin/");
+    EXPECT_EQ(folder.Paths.HelpPath, root / "usr/bin/PlevoCalendar.hlp");
+    EXPECT_FALSE(fs::exists(root / "data"));
+}
+
+TEST_F(DataFolderTest, WithoutASampleTheEmptyUsersFolderIsStillTheDataFolder)
+{
+    fs::remove_all(SharedDir());
+    const DataFolder folder = PrepareDataFolder(Env());
+    EXPECT_EQ(folder.Error, "");
+    EXPECT_EQ(folder.Paths.AppDir, UserDir()) << "a missing file list is then reported there by the loader";
+    EXPECT_TRUE(fs::is_directory(UserDir()));
+}
+
+} // namespace
+} // namespace plevo

@@ -1,0 +1,132 @@
+#include "data/views/Views.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/text/Cp1251.h"
+#include "data/dates/DateRules.h"
+#include "data/events/EventLine.h"
+
+namespace plevo {
+namespace {
+
+// Date fields of every shape the parser meets: plain and padded numbers,
+// signs, hexadecimal, numbers beyond 16 bits, weekday rules right and wrong,
+// empty parts, both separators, stray characters. UTF-8, as the store holds
+// them; a loader asks the quick tests about the code page form too.
+std::vector<std::string> DateFields()
+{
+    const std::vector<std::string> days{"",    "1",   "6",   "06",  "006", "16",  "31",  "65542", "+6",  "-6",
+                                        "$6",  "x6",  "0x6", "6x",  "60",  "1вс", "5сб", "2ВС",   "9пн", "100",
+                                        "abc", "6\t", "0вс", "ввс", "1в",  "1ввв", "2ωμ", "1ЁЖ"};
+    const std::vector<std::string> months{"", "0", "00", "6", "06", "006", "2", "8", "12", "13", "99", "+6", "$6",
+                                          "6x", "100", "65542"};
+    const std::vector<std::string> years{"", "0", "2003", "-44", "02003", "2003/1", "+2003", "$7D3", "2003x", "-0",
+                                         "99999999999", "1", "6"};
+    std::vector<std::string> fields;
+    for (const std::string& day : days) {
+        fields.push_back(day);
+        for (const char separator : {'/', '.'}) {
+            for (const std::string& month : months) {
+                fields.push_back(day + separator + month);
+                for (const std::string& year : years)
+                    fields.push_back(day + separator + month + (separator == '/' ? '.' : '/') + year);
+            }
+        }
+    }
+    return fields;
+}
+
+TEST(ViewsQuickTests, DayTestNeverRulesOutALineOfTheDay)
+{
+    const std::vector<CivilDate> dates{{2003, 6, 6}, {2003, 6, 1}, {2003, 8, 10}, {2004, 2, 29}, {2003, 12, 31},
+                                  {2003, 3, 31}, {2003, 6, 16}, {2003, 1, 2}};
+    int listed = 0;
+    int ruledOut = 0;
+    for (const std::string& field : DateFields()) {
+        for (const std::string& line : {field + " !text", field}) {
+            const LineParts parts = SplitEventLine(line);
+            for (const CivilDate& d : dates) {
+                DateField date = ParseDateField(parts.dateField, static_cast<std::uint16_t>(d.Month),
+                                                static_cast<std::uint16_t>(d.Year));
+                if (date.month == 0)
+                    date.month = static_cast<std::uint16_t>(d.Month);
+                const bool onTheDay = date.day == d.Day && date.month == d.Month;
+                const bool may = MayListOnDay(line, d);
+                const bool mayAsCodePage = MayListOnDay(cp1251::Lit(line), d);
+                listed += onTheDay;
+                ruledOut += !may;
+                EXPECT_TRUE(may || !onTheDay) << line << " on " << d.Day << "." << d.Month << "." << d.Year;
+                EXPECT_TRUE(mayAsCodePage || !onTheDay) << line << " (code page) on " << d.Day << "." << d.Month;
+            }
+        }
+    }
+    // The test means something only if both kinds occur often.
+    EXPECT_GT(listed, 500);
+    EXPECT_GT(ruledOut, 10000);
+    // A weekday rule of another month is ruled out in either encoding, the
+    // UTF-8 one (two bytes a letter) as the code page one.
+    EXPECT_FALSE(MayListOnDay("2вс/8 !День строителя", {2003, 6, 6}));
+    EXPECT_FALSE(MayListOnDay(cp1251::Lit("2вс/8 !День строителя"), {2003, 6, 6}));
+}
+
+TEST(ViewsQuickTests, YearTestNeverRulesOutALineOfTheYear)
+{
+    int listed = 0;
+    int ruledOut = 0;
+    for (const std::string& field : DateFields()) {
+        const std::string line = field + " %text";
+        const DateField date = ParseDateField(field, 0, 9999);
+        for (const int year : {2003, -44, 6, 1, 0, 9999, -9999, 2}) {
+            const bool inTheYear = year != 0 && date.year == year;
+            const bool may = MayListInYear(line, year);
+            listed += inTheYear;
+            ruledOut += !may;
+            EXPECT_TRUE(may || !inTheYear) << line << " in " << year;
+            EXPECT_TRUE(MayListInYear(cp1251::Lit(line), year) || !inTheYear) << line << " (code page) in " << year;
+        }
+    }
+    EXPECT_GT(listed, 500);
+    EXPECT_GT(ruledOut, 10000);
+}
+
+// The keyword test looks into a line as its file holds it, in either
+// encoding, and must agree with the search over the decoded line.
+TEST(ViewsQuickTests, KeywordTestFindsTheKeyInEitherEncoding)
+{
+    struct Case {
+        const char* name;
+        const char* typed;
+        bool caseSensitive;
+        const char* line; // UTF-8
+        bool found;
+    };
+    const Case cases[] = {
+        {"ignoring case, trimmed", "  МОСКВА ", false, "1/1 %В Москве и Москва", true},
+        {"case counts", "МОСКВА", true, "1/1 %Москва", false},
+        {"another word", "москва", false, "1/1 %Петербург", false},
+        {"Ё and ё", "ЁЛКА", false, "1/1 %ёлка", true},
+        {"Latin ignoring case", "Paris", false, "1/1 %PARIS", true},
+        {"under three characters", "ab", true, "1/1 %ab", false},
+        {"three letters of two bytes", "ёлк", true, "1/1 %ёлка", true},
+        {"Kazakh, outside the code page", "ӘЖЕ", false, "1/1 %әже", true},
+        {"Greek ignoring case", "ΩΜΈΓΑ", false, "1/1 %ωμέγα", true},
+        {"a tick", "✓ ok", true, "1/1 %✓ ok", true},
+    };
+    for (const Case& c : cases) {
+        const SearchKey key = SearchKeyOf(c.typed, c.caseSensitive);
+        EXPECT_EQ(MayListForKey(c.line, TextEncoding::Utf8, key), c.found) << c.name;
+        // The same line in a code page file, where the code page holds it.
+        if (const std::optional<std::string> bytes = cp1251::FromUtf8(c.line)) {
+            EXPECT_EQ(MayListForKey(*bytes, TextEncoding::Cp1251, key), c.found) << c.name << " (code page)";
+        }
+    }
+    EXPECT_EQ(SearchKeyOf("  МОСКВА ", false).text, "москва");
+    EXPECT_FALSE(SearchKeyOf("ab", true).Searches());
+    EXPECT_TRUE(SearchKeyOf("ёлк", true).Searches()) << "three characters, six bytes";
+}
+
+} // namespace
+} // namespace plevo
