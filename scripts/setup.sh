@@ -14,6 +14,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra   # sans-serif, condensed and serif faces with Cyrillic
   qt6-translations-l10n             # the standard dialogs in Russian
   libical-dev                       # plevo-query ics writes iCalendar files with libical
+  unicode-data                      # CaseFolding.txt, the source of the letter-case table built in
   python3-icalendar python3-recurring-ical-events   # the independent reader of the export's test
   python3-dateutil                                  # the independent Easter dates of the computus test
   dbus-daemon python3-dbus python3-gi   # the reminder's test: a session bus and a recorder of notifications

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include "data/text/CaseProbes.h"
 #include "dialogs/FindDialog.h"
 #include "dialogs/ReplaceDialog.h"
 
@@ -359,6 +360,25 @@ TEST_F(FindReplaceTest, FindAndReplaceWorkOnAUtf8FileAndItIsSavedInUtf8)
     EXPECT_EQ(boxes.size(), 1u);
     edit->Button2Click();
     EXPECT_EQ(ReadBytes(path), "1/1 *😀 Ωμέγα\n2/1 *ΩΜΈΓΑ и Ә ✓\n");
+}
+
+TEST_F(FindReplaceTest, FindIgnoresTheLetterCaseOfEveryScript)
+{
+    for (const CaseProbe& probe : kCaseProbes) {
+        SCOPED_TRACE(probe.script);
+        const QString capitals = QString::fromUtf8(probe.capitals);
+        const QString smalls = QString::fromUtf8(probe.smalls);
+        Text()->SetText(QStringLiteral("1/1 %") + capitals + QStringLiteral("\n2/1 %") + smalls);
+        Text()->SetSelection(0, 0);
+        SetFind(smalls);
+        FindNext();
+        EXPECT_EQ(Text()->SelText(), capitals);
+        Text()->SetSelection(0, 0);
+        SetFind(capitals);
+        FindNext();
+        FindNext();
+        EXPECT_EQ(Text()->SelText(), smalls);
+    }
 }
 
 TEST_F(FindReplaceTest, ReplaceAllOverAWholeFileReplacesEveryLine)

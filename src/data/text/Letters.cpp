@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <iterator>
 
 namespace plevo::text {
@@ -12,103 +14,56 @@ struct Range {
     char32_t last;
 };
 
-bool Even(char32_t c)
-{
-    return c % 2 == 0;
-}
-
-// Blocks where capital and small letter alternate: the capital at an even
-// code point (or odd where `capitalOdd`), its small letter right behind it.
-struct PairedBlock {
-    char32_t first;
-    char32_t last;
-    bool capitalOdd;
+// Unicode's simple case folding: every character that folds, with the one it
+// folds to, in order of code point (status C and S of CaseFolding.txt).
+struct Folding {
+    char32_t from;
+    char32_t to;
+};
+constexpr Folding kFoldings[] = {
+#include "CaseFoldingTable.inc"
 };
 
-constexpr PairedBlock kPairedBlocks[] = {
-    {0x0100, 0x012F, false}, // Latin Extended-A: Ā ā .. Į į
-    {0x0132, 0x0137, false}, // Ĳ .. ķ
-    {0x0139, 0x0148, true},  // Ĺ .. ň
-    {0x014A, 0x0177, false}, // Ŋ .. ŷ
-    {0x0179, 0x017E, true},  // Ź .. ž
-    {0x03D8, 0x03EF, false}, // archaic Greek and Coptic letters
-    {0x0460, 0x0481, false}, // historic Cyrillic: Ѡ .. ҁ
-    {0x048A, 0x04BF, false}, // Cyrillic of other languages: Ҋ .. ҿ (Kazakh Ғ Қ Ң Ү Ұ Һ)
-    {0x04C1, 0x04CE, true},  // Ӂ .. ӎ
-    {0x04D0, 0x052F, false}, // Ӑ .. ԯ (Kazakh Ә, Ө)
-    {0x1E00, 0x1E95, false}, // Latin Extended Additional: Ḁ .. ẕ
-    {0x1EA0, 0x1EFF, false}, // Ạ .. ỿ (Vietnamese)
+// The foldings looked up in two steps, in blocks of 128 code points: a block
+// that holds a folding has a row of its own of what each code point adds to
+// fold; every other block shares row 0, all zeros.
+constexpr unsigned kBlockBits = 7;
+constexpr char32_t kBlockSize = char32_t{1} << kBlockBits;
+constexpr char32_t kCodePoints = 0x110000;
+constexpr std::size_t kBlocks = kCodePoints >> kBlockBits;
+
+constexpr std::size_t CountRows()
+{
+    std::array<bool, kBlocks> folds{};
+    std::size_t rows = 1;
+    for (const Folding& f : kFoldings) {
+        if (!folds[f.from >> kBlockBits])
+            ++rows;
+        folds[f.from >> kBlockBits] = true;
+    }
+    return rows;
+}
+
+struct FoldingTable {
+    std::array<std::uint8_t, kBlocks> row{};
+    std::array<std::array<std::int32_t, kBlockSize>, CountRows()> add{};
 };
 
-char32_t FoldOutsideAscii(char32_t c)
+constexpr FoldingTable MakeFoldingTable()
 {
-    if (c == 0x00B5)
-        return 0x03BC; // the micro sign folds to the Greek small mu
-    if (c >= 0x00C0 && c <= 0x00DE && c != 0x00D7)
-        return c + 0x20;
-    if (c == 0x0178)
-        return 0x00FF;
-    if (c == 0x017F)
-        return U's';
-    if (c == 0x0386)
-        return 0x03AC;
-    if (c >= 0x0388 && c <= 0x038A)
-        return c + 0x25;
-    if (c == 0x038C)
-        return 0x03CC;
-    if (c == 0x038E || c == 0x038F)
-        return c + 0x3F;
-    if ((c >= 0x0391 && c <= 0x03A1) || (c >= 0x03A3 && c <= 0x03AB))
-        return c + 0x20;
-    if (c == 0x03C2)
-        return 0x03C3; // final sigma
-    if (c >= 0x03CF && c <= 0x03FF) {
-        // Greek letter variants fold to the letters they stand for.
-        switch (c) {
-        case 0x03CF: return 0x03D7;
-        case 0x03D0: return 0x03B2;
-        case 0x03D1: return 0x03B8;
-        case 0x03D5: return 0x03C6;
-        case 0x03D6: return 0x03C0;
-        case 0x03F0: return 0x03BA;
-        case 0x03F1: return 0x03C1;
-        case 0x03F4: return 0x03B8;
-        case 0x03F5: return 0x03B5;
-        case 0x03F7: return 0x03F8;
-        case 0x03F9: return 0x03F2;
-        case 0x03FA: return 0x03FB;
-        case 0x03FD: case 0x03FE: case 0x03FF: return c - 0x0082;
-        default: break;
-        }
+    FoldingTable table;
+    std::size_t rows = 1;
+    for (const Folding& f : kFoldings) {
+        std::uint8_t& row = table.row[f.from >> kBlockBits];
+        if (row == 0)
+            row = static_cast<std::uint8_t>(rows++);
+        table.add[row][f.from % kBlockSize] = static_cast<std::int32_t>(f.to) - static_cast<std::int32_t>(f.from);
     }
-    if (c == 0x0370 || c == 0x0372 || c == 0x0376)
-        return c + 1;
-    if (c == 0x037F)
-        return 0x03F3;
-    if (c == 0x0345)
-        return 0x03B9; // the combining iota subscript
-    if (c == 0x1E9B)
-        return 0x1E61;
-    if (c >= 0x0400 && c <= 0x040F)
-        return c + 0x50; // Ѐ Ё Ђ .. Џ
-    if (c >= 0x0410 && c <= 0x042F)
-        return c + 0x20; // А .. Я
-    if (c == 0x04C0)
-        return 0x04CF;
-    if (c >= 0x0531 && c <= 0x0556)
-        return c + 0x30; // Armenian
-    if (c == 0x1E9E)
-        return 0x00DF; // capital sharp s
-    if (c >= 0x24B6 && c <= 0x24CF)
-        return c + 0x1A; // circled Latin letters
-    if (c >= 0xFF21 && c <= 0xFF3A)
-        return c + 0x20; // full-width Latin
-    for (const PairedBlock& block : kPairedBlocks) {
-        if (c >= block.first && c <= block.last)
-            return Even(c) != block.capitalOdd ? c + 1 : c;
-    }
-    return c;
+    return table;
 }
+
+static_assert(CountRows() <= 256, "a row number is one byte");
+constexpr FoldingTable kFoldingTable = MakeFoldingTable();
 
 // Characters from U+0080 on that are no letter or digit, in order. Scripts
 // not named here count their characters as word characters.
@@ -161,9 +116,10 @@ constexpr Range kNonWord[] = {
 
 char32_t FoldCase(char32_t c)
 {
-    if (c < 0x80)
-        return c >= U'A' && c <= U'Z' ? c + 0x20 : c;
-    return FoldOutsideAscii(c);
+    if (c >= kCodePoints)
+        return c;
+    const std::int32_t add = kFoldingTable.add[kFoldingTable.row[c >> kBlockBits]][c % kBlockSize];
+    return static_cast<char32_t>(static_cast<std::int32_t>(c) + add);
 }
 
 bool IsWordChar(char32_t c)

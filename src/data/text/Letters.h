@@ -5,10 +5,11 @@
 // UTF-16 text: a surrogate half has no case and is no word character).
 namespace plevo::text {
 
-// The Unicode simple case folding of the Latin, Greek, Cyrillic (Kazakh,
-// Ukrainian and the other Cyrillic letters included) and Armenian letters and
-// of the full-width Latin letters; every other character folds to itself.
-// Two characters are equal regardless of letter case when their folds are equal.
+// Unicode's simple case folding, of every script: one character for one
+// (Ș to ș, Ⅻ to ⅻ, the Kelvin sign to k), by the table of the Unicode
+// Character Database the program was built with; a character without a
+// folding, or no character at all, folds to itself. Two characters are
+// equal regardless of letter case when their folds are equal.
 char32_t FoldCase(char32_t c);
 
 // A letter, a digit or '_': what whole-word search counts as part of a word.

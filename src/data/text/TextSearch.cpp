@@ -9,19 +9,43 @@
 namespace plevo::text {
 namespace {
 
+using FoldTable = std::array<char16_t, 0x10000>;
+
+constexpr bool IsSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+constexpr bool IsHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
 // FoldCase of every UTF-16 unit, looked up rather than computed: a search
-// folds each unit of a text of many megabytes.
-const std::array<char16_t, 0x10000>& FoldTable()
+// folds each unit of a text of many megabytes. A surrogate half stands for
+// itself here; the character it is half of folds as a whole (FoldedUnit).
+const FoldTable& Folds()
 {
-    static const std::unique_ptr<std::array<char16_t, 0x10000>> table = [] {
-        auto t = std::make_unique<std::array<char16_t, 0x10000>>();
-        for (char32_t c = 0; c < 0x10000; ++c) {
-            const char32_t folded = FoldCase(c);
-            (*t)[c] = folded < 0x10000 ? char16_t(folded) : char16_t(c);
-        }
+    static const std::unique_ptr<FoldTable> table = [] {
+        auto t = std::make_unique<FoldTable>();
+        for (char32_t c = 0; c < 0x10000; ++c)
+            (*t)[c] = static_cast<char16_t>(IsSurrogate(c) ? c : FoldCase(c));
         return t;
     }();
     return *table;
+}
+
+// The unit at `i` of the text folded character by character. A character
+// beyond U+FFFF folds to one beyond U+FFFF too (Deseret 𐐀 to 𐐨, Adlam 𞤀
+// to 𞤢), so the folded text has the units of the text, one for one; a
+// surrogate half without its other half folds to itself.
+char16_t FoldedUnit(std::u16string_view text, std::size_t i, const FoldTable& folds)
+{
+    const char16_t u = text[i];
+    if (!IsSurrogate(u))
+        return folds[u];
+    const bool high = IsHighSurrogate(u);
+    const std::size_t first = high ? i : i - 1;
+    if ((high && (i + 1 >= text.size() || !IsLowSurrogate(text[i + 1])))
+        || (!high && (i == 0 || !IsHighSurrogate(text[i - 1]))))
+        return u;
+    const char32_t c = 0x10000 + ((char32_t(text[first]) - 0xD800) << 10) + (char32_t(text[first + 1]) - 0xDC00);
+    const char32_t folded = FoldCase(c) - 0x10000;
+    return static_cast<char16_t>(high ? 0xD800 + (folded >> 10) : 0xDC00 + (folded & 0x3FF));
 }
 
 // Only an edge that is a word character can run on into a neighbouring word:
@@ -42,16 +66,32 @@ std::size_t FindExact(std::u16string_view text, std::u16string_view what, std::s
 
 std::size_t FindFolded(std::u16string_view text, std::u16string_view what, std::size_t from, std::size_t end)
 {
-    const auto& fold = FoldTable();
-    const char16_t head = fold[what[0]];
+    const FoldTable& folds = Folds();
+    std::u16string want(what.size(), u'\0');
+    for (std::size_t i = 0; i < what.size(); ++i)
+        want[i] = FoldedUnit(what, i, folds);
     const std::size_t lastStart = end - what.size();
+    // A surrogate half never folds to a unit that is none, so where the
+    // folded find text holds no surrogate half the table alone folds every
+    // unit of the text that can match.
+    if (std::none_of(want.begin(), want.end(), [](char16_t u) { return IsSurrogate(u); })) {
+        const char16_t head = want[0];
+        for (std::size_t at = from; at <= lastStart; ++at) {
+            if (folds[text[at]] != head)
+                continue;
+            std::size_t i = 1;
+            while (i < want.size() && folds[text[at + i]] == want[i])
+                ++i;
+            if (i == want.size())
+                return at;
+        }
+        return kNotFound;
+    }
     for (std::size_t at = from; at <= lastStart; ++at) {
-        if (fold[text[at]] != head)
-            continue;
-        std::size_t i = 1;
-        while (i < what.size() && fold[text[at + i]] == fold[what[i]])
+        std::size_t i = 0;
+        while (i < want.size() && FoldedUnit(text, at + i, folds) == want[i])
             ++i;
-        if (i == what.size())
+        if (i == want.size())
             return at;
     }
     return kNotFound;

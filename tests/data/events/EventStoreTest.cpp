@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "data/DataTempDir.h"
+#include "data/text/CaseProbes.h"
 #include "data/text/Cp1251.h"
 #include "data/events/EventStore.h"
 
@@ -174,6 +175,19 @@ TEST_F(EventStoreTest, AListLineInEitherEncodingNamesTheFileOfItsText)
         EventStore store;
         ASSERT_TRUE(LoadEventStore(paths, store).ok());
         EXPECT_EQ(Lines(store), c.loaded);
+    }
+}
+
+TEST_F(EventStoreTest, ANameOfAnyScriptNamesItsFileInTheOtherLetterCase)
+{
+    for (const test::CaseProbe& probe : test::kCaseProbes) {
+        SCOPED_TRACE(probe.script);
+        dir.Write(std::string("dates/") + probe.capitals + ".evd", "1/1 *заглавные\r\n");
+        dir.Write(std::string("dates/") + probe.smalls + "-2.EVD", "1/1 *строчные\r\n");
+        dir.Write("evdfile.ini", std::string(probe.smalls) + ".evd\r\n" + probe.capitals + "-2.evd\r\n");
+        EventStore store;
+        ASSERT_TRUE(LoadEventStore(paths, store).ok());
+        EXPECT_EQ(Lines(store), (std::vector<std::string>{"1/1 *заглавные", "1/1 *строчные"}));
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/text/CaseProbes.h"
 #include "data/text/Letters.h"
 #include "data/text/TextSearch.h"
 
@@ -84,6 +85,24 @@ TEST(TextSearch, LetterCaseAndWholeWord)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FindForward(U16(c.text), U16(c.what), 0, c.options), c.found);
     }
+}
+
+// Every script's letters fold, those of two UTF-16 units too, and the
+// positions found are those of the text as it stands.
+TEST(TextSearch, WordsOfEveryScriptAreFoundInTheOtherCase)
+{
+    for (const test::CaseProbe& probe : test::kCaseProbes) {
+        SCOPED_TRACE(probe.script);
+        const std::u16string capitals = U16(probe.capitals);
+        const std::u16string smalls = U16(probe.smalls);
+        const std::u16string text = u"1/1 %" + capitals + u" и " + smalls;
+        const std::size_t second = 5 + capitals.size() + 3;
+        EXPECT_EQ(FindForward(text, smalls, 0, {}), 5u);
+        EXPECT_EQ(FindForward(text, capitals, 6, {}), second);
+        EXPECT_EQ(FindForward(text, smalls, 0, {true, false}), second) << "match case";
+        EXPECT_EQ(FindForward(text, capitals, 6, {true, false}), kNone) << "match case";
+    }
+    EXPECT_EQ(FindForward(U16("𐐀"), U16("𐐩"), 0, {}), kNone) << "the next letter of Deseret, one unit apart";
 }
 
 TEST(TextSearch, AnOccurrenceMustLieWhollyInsideTheRange)

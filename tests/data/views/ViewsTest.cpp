@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/text/CaseProbes.h"
 #include "data/text/Cp1251.h"
 #include "data/views/GridTable.h"
 #include "data/events/Settings.h"
@@ -378,6 +379,20 @@ TEST_F(KeywordSearch, TextIsTrimmedAndLetterCaseCountsWhenAsked)
     EXPECT_EQ(Search("МОСКВА", false).count, 3);
     EXPECT_EQ(caption, "МОСКВА: 3 из 8") << "the caption keeps the text as typed";
     EXPECT_EQ(Search("ёлка", false).count, 1) << "Ё lower-cases too";
+}
+
+TEST_F(KeywordSearch, WordsOfEveryScriptAreFoundInTheOtherCaseWhenCaseIsIgnored)
+{
+    for (const test::CaseProbe& probe : test::kCaseProbes) {
+        SCOPED_TRACE(probe.script);
+        store = LineList();
+        store.push_back(std::string("1/1 %") + probe.capitals);
+        store.push_back(std::string("2/1 %") + probe.smalls + "{в комментарии");
+        EXPECT_EQ(Search(probe.smalls, false).count, 2);
+        EXPECT_EQ(Search(probe.capitals, false).count, 2);
+        EXPECT_EQ(Search(probe.capitals, true).count, 1);
+        EXPECT_EQ(descriptions, (std::vector<std::string>{probe.capitals}));
+    }
 }
 
 TEST_F(KeywordSearch, MarkerCommentAndBracesAreSearchedButNotTheDateField)
