@@ -108,7 +108,10 @@ std::string ElapsedYearsText(std::int32_t eventYear, std::int32_t chosenYear)
 {
     if (eventYear == 0)
         return "***";
-    const std::int64_t diff = std::int64_t(chosenYear) - std::int64_t(eventYear);
+    // There is no year 0: 1 BC (-1) is followed by AD 1, so a year before the
+    // common era counts from one year later (44 BC is 2070 years before 2027).
+    const auto counted = [](std::int32_t year) { return year < 0 ? std::int64_t(year) + 1 : std::int64_t(year); };
+    const std::int64_t diff = counted(chosenYear) - counted(eventYear);
     if (diff == 0)
         return "сегодня";
     std::int64_t m = diff < 0 ? -diff : diff;

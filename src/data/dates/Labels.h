@@ -31,7 +31,9 @@ void AppendDateLabel(std::string& out, const DateRule::FromEaster& rule);
 // the common era, the Orthodox ones first, each kind in the order of its days.
 void AppendSortKey(std::string& out, const DateRule::FromEaster& rule);
 
-// "***", "сегодня", or the difference with the Russian plural of "year".
+// "***", "сегодня", or the years from the event's year to the chosen one with
+// the Russian plural of "year": "204 года", "2070 лет" from 44 BC (-44) to
+// 2027, as the era has no year 0.
 std::string ElapsedYearsText(std::int32_t eventYear, std::int32_t chosenYear);
 
 } // namespace plevo

@@ -63,7 +63,22 @@ TEST(Labels, ElapsedYearsPluralForms)
         EXPECT_EQ(ElapsedYearsText(2003 - c.diff, 2003), std::string(c.text)) << c.diff;
     EXPECT_EQ(ElapsedYearsText(2003, 2003), std::string("сегодня"));
     EXPECT_EQ(ElapsedYearsText(0, 2003), "***");
-    EXPECT_EQ(ElapsedYearsText(INT32_MIN, 9999), std::string("2147493647 лет"));
+    EXPECT_EQ(ElapsedYearsText(INT32_MIN, 9999), std::string("2147493646 лет"));
+}
+
+// The era has no year 0: from 1 BC to AD 1 is one year.
+TEST(Labels, ElapsedYearsBeforeTheCommonEraSkipTheYearZero)
+{
+    struct Case {
+        int eventYear;
+        int chosenYear;
+        const char* text;
+    } const cases[] = {
+        {-44, 2027, "2070 лет"}, {-44, 2003, "2046 лет"}, {-1, 1, "1 год"},  {-1, 2, "2 года"},
+        {-2, 1, "2 года"},       {-9999, 9999, "19997 лет"},                 {-1, 9999, "9999 лет"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ElapsedYearsText(c.eventYear, c.chosenYear), std::string(c.text)) << c.eventYear << " " << c.chosenYear;
 }
 
 } // namespace
