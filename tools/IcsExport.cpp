@@ -50,12 +50,14 @@ IcsOutput ExportIcs(const AppPaths& paths, const DisplaySettings& settings, cons
     if (request.nameDays)
         note(LoadNameDays(paths, names));
 
-    const ExportedCalendar calendar = ExportCalendar(store, names, settings, {request.firstYear, request.lastYear, request.nameDays});
+    const ExportedCalendar calendar =
+        ExportCalendar(store, names, settings, {request.firstYear, request.lastYear, request.nameDays});
     if (calendar.neverListed > 0)
         output.notes += "plevo-query: пропущено строк, которые не выпадают ни на один день (дата или знак категории "
                         "с ошибкой): " +
                         std::to_string(calendar.neverListed) + "\n";
-    output.calendar = WriteICalendar(calendar.events, NewestChange(paths, request.nameDays));
+    output.calendar =
+        WriteICalendar(calendar.events, {NewestChange(paths, request.nameDays), request.alarmDaysAhead, {}});
     return output;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace plevo {
@@ -10,10 +11,17 @@ struct DisplaySettings;
 // plevo-query ics: the shown events (and the name days) of the data as an
 // iCalendar file for a desktop or phone calendar.
 struct IcsRequest {
-    int firstYear = 1;     // where events without a year of their own start
-    int lastYear = 1;      // the last year of date lists that no recurrence rule can express
+    // The years of the days listed for a date that no recurrence rule can
+    // express (a day counted from Easter): one entry per day.
+    int firstYear = 1;
+    int lastYear = 1;
     bool nameDays = false;
+    std::optional<int> alarmDaysAhead; // a reminder in every entry, 0..30 days ahead
 };
+
+// The most years one export lists days for: an entry per day and line.
+inline constexpr int kMaxListedYears = 200;
+inline constexpr int kMaxAlarmDaysAhead = 30;
 
 struct IcsOutput {
     std::string calendar; // the file, UTF-8

@@ -163,7 +163,7 @@ TEST_F(IcsExport, WrongArgumentsAreUsageErrors)
         {"no value", {"ics", "--from"}, "после --from нужно значение"},
         {"to before from", {"ics", "--from", "2027", "--to", "2026"}, "--to раньше, чем --from"},
         {"an operand", {"ics", "2027"}, "ics не принимает других аргументов"},
-        {"names for day", {"day", "--names"}, "--to и --names бывают только у ics"},
+        {"names for day", {"day", "--names"}, "--to, --names и --alarm бывают только у ics"},
         {"tsv", {"--tsv", "ics"}, "--tsv не бывает у ics"},
     };
     for (const UsageCase& c : cases) {
