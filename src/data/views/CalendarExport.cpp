@@ -115,8 +115,7 @@ bool ListsNoDay(const Recurrence& recurrence)
 void AddEvents(const EventStore& store, const DisplaySettings& settings, const CalendarExportOptions& options,
                UidMaker& uids, ExportedCalendar& calendar)
 {
-    const RecurrenceStart start{kSeriesStartYear, settings.ShowFutureEvent, options.firstListedYear,
-                                options.lastListedYear};
+    const RecurrenceStart start{kSeriesStartYear, settings.ShowFutureEvent, options.firstYear, options.lastYear};
     for (std::size_t i = 0; i < store.size(); ++i) {
         const std::string_view line = store[i];
         const LineParts parts = SplitEventLine(line);
@@ -154,7 +153,7 @@ void AddEvents(const EventStore& store, const DisplaySettings& settings, const C
 void AddNameDays(const NameDayList& names, const CalendarExportOptions& options, UidMaker& uids,
                  ExportedCalendar& calendar)
 {
-    const RecurrenceStart start{kSeriesStartYear, false, options.firstListedYear, options.lastListedYear};
+    const RecurrenceStart start{kSeriesStartYear, false, options.firstYear, options.lastYear};
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string_view line = names[i];
         const std::size_t space = line.find(' ');

@@ -37,9 +37,9 @@ struct ExportedEvent {
 };
 
 struct CalendarExportOptions {
-    int firstListedYear = 1; // the years of the days listed for a date counted from Easter (1..9999)
-    int lastListedYear = 1;
-    bool nameDays = false;   // one entry per line of the name-day file as well
+    int firstYear = 1;      // the years of the days listed for a date counted from Easter (1..9999)
+    int lastYear = 1;
+    bool nameDays = false;  // one entry per line of the name-day file as well
 };
 
 // The identifier of the entry for one day of a list: the event's with the
