@@ -52,12 +52,15 @@ set(deb COMPONENT deb EXCLUDE_FROM_ALL)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(TARGETS PlevoCalendar plevo-query RUNTIME DESTINATION bin ${deb})
+# plevo-query's companion for the calendar files of other programs, which it
+# looks for in ../libexec/plevo-calendar/.
+install(TARGETS plevo-exchange RUNTIME DESTINATION libexec/plevo-calendar ${deb})
 # The command is named as Debian names commands; the window keeps its title.
 # Stripped here, as Debian strips: no symbols and no compiler notes.
 install(CODE "
   set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
   file(RENAME \"\${bin}/PlevoCalendar\" \"\${bin}/plevo-calendar\")
-  foreach(program plevo-calendar plevo-query)
+  foreach(program plevo-calendar plevo-query ../libexec/plevo-calendar/plevo-exchange)
     execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
                             \"\${bin}/\${program}\" RESULT_VARIABLE stripped)
     if(NOT stripped EQUAL 0)
@@ -108,6 +111,7 @@ include(CPack)
 # Bind every symbol at start so that the whole offset table is read-only.
 target_link_options(PlevoCalendar PRIVATE -Wl,-z,relro,-z,now)
 target_link_options(plevo-query PRIVATE -Wl,-z,relro,-z,now)
+target_link_options(plevo-exchange PRIVATE -Wl,-z,relro,-z,now)
 
 if(PLEVO_TESTS)
   add_subdirectory(tests/package)

@@ -15,6 +15,7 @@ status=0
 need() { [ -e "$prefix/$1" ] || { echo "not installed: $1" >&2; status=1; }; }
 need PlevoCalendar
 need plevo-query
+need plevo-exchange
 need PlevoCalendar.hlp
 need evdfile.ini
 need names.inf

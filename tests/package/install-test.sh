@@ -23,7 +23,7 @@ portable="$work/portable"
 mkdir "$portable"
 cp -r "$sample"/. "$portable/"
 rm -f "$portable/PlevoCalendar.ini"
-cp "$bin/plevo-query" "$bin/PlevoCalendar" "$portable/"
+cp "$bin/plevo-query" "$bin/plevo-exchange" "$bin/PlevoCalendar" "$portable/"
 
 status=0
 fail() { echo "$*" >&2; status=1; }
@@ -54,6 +54,10 @@ cp "$user/dates/$first" "$work/edited.evd"
 answer=$(as_new_user "$home" "$root/usr/bin/plevo-query" --tsv day 2003-06-06) || fail "plevo-query failed"
 grep -qF 'My own event' <<< "$answer" || fail "the user's own event is not in the answer:"$'\n'"$answer"
 cmp -s "$user/dates/$first" "$work/edited.evd" || fail "the user's event file was overwritten"
+
+# The calendar file comes from the companion in /usr/libexec, over the same user's folder.
+answer=$(as_new_user "$home" "$root/usr/bin/plevo-query" ics --from 2027) || fail "plevo-query ics failed"
+grep -qF 'SUMMARY:My own event' <<< "$answer" || fail "the user's own event is not in the calendar file"
 
 # The window, started once as a new user, shows what the build's window shows
 # with the sample; it fills its user's folder and keeps its settings there.

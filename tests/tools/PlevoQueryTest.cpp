@@ -40,6 +40,7 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         fs::copy_file(PLEVO_QUERY_EXE, dir / "plevo-query");
+        fs::copy_file(PLEVO_EXCHANGE_EXE, dir / "plevo-exchange");
         fs::create_directory(dir / "dates");
         WriteCp1251("dates/first.evd", {
                                            "6/6 !Праздник",
@@ -272,8 +273,9 @@ TEST_F(PlevoQuery, ControlCharactersOfTheDataNeverReachTheTerminal)
     EXPECT_EQ(out.find('\x07'), std::string::npos);
 }
 
-// An installed layout in the test's folder: the program in prefix/bin, the
-// sample (the fixture's data) in prefix/share/plevo-calendar.
+// An installed layout in the test's folder: the program in prefix/bin, its
+// companion in prefix/libexec/plevo-calendar, the sample (the fixture's data)
+// in prefix/share/plevo-calendar.
 class InstalledPlevoQuery : public PlevoQuery {
 protected:
     void SetUp() override
@@ -284,6 +286,8 @@ protected:
         fs::create_directories(bin);
         fs::create_directories(shared);
         fs::rename(dir / "plevo-query", bin / "plevo-query");
+        fs::create_directories(dir / "prefix/libexec/plevo-calendar");
+        fs::rename(dir / "plevo-exchange", dir / "prefix/libexec/plevo-calendar/plevo-exchange");
         for (const char* name : {"dates", "evdfile.ini", "names.inf"})
             fs::rename(dir / name, shared / name);
     }
@@ -329,6 +333,24 @@ TEST_F(InstalledPlevoQuery, FillsTheUsersFolderFromTheSampleAndKeepsTheUsersChan
     r = RunInstalled({"--tsv", "day", "2003-06-06"}, {});
     EXPECT_EQ(r.out, dayAnswer) << r.err;
     EXPECT_TRUE(fs::exists(dir / "home/.local/share/plevo-calendar/evdfile.ini"));
+}
+
+// The companion, installed apart, reads the same user's folder as plevo-query.
+TEST_F(InstalledPlevoQuery, TheInstalledCompanionExportsTheUsersData)
+{
+    const std::vector<std::string> xdg{"XDG_DATA_HOME=" + (dir / "xdg").string()};
+    Outcome r = RunInstalled({"ics", "--from", "2027"}, xdg);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("SUMMARY:Праздник"), std::string::npos) << r.out;
+    const fs::path user = dir / "xdg/plevo-calendar";
+    EXPECT_TRUE(fs::exists(user / "evdfile.ini")) << "a first start fills the user's folder";
+    {
+        std::ofstream edit(user / "dates/second.evd", std::ios::binary | std::ios::app);
+        edit << plevo::cp1251::Lit("6/6 *Моё событие") << "\r\n";
+    }
+    r = RunInstalled({"ics", "--from", "2027"}, xdg);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("SUMMARY:Моё событие"), std::string::npos) << r.out;
 }
 
 TEST_F(InstalledPlevoQuery, UncreatableUsersFolderIsNamedAndTheSampleAnswers)
@@ -398,6 +420,10 @@ TEST_F(PlevoQuery, AnAnswerThatCannotBeWrittenIsReportedWithItsOwnStatus)
         {"closed output", ">&-", {"search", "Полёт"}, closed},
         {"closed output, help", ">&-", {"--help"}, closed},
         {"full device, calendar file", ">/dev/full", {"ics"}, full},
+        {"closed output, calendar file", ">&-", {"ics", "--names"}, closed},
+        {"full device, days ahead", ">/dev/full", {"upcoming", "3"}, full},
+        {"full device, days ahead for scripts", ">/dev/full", {"--tsv", "upcoming", "366"}, full},
+        {"closed output, days ahead", ">&-", {"upcoming", "0", "--from", "2027-06-06"}, closed},
     };
     for (const Case& c : cases) {
         const Outcome r = RunProgram(dir / "plevo-query", c.args, {}, c.redirection);
@@ -406,6 +432,36 @@ TEST_F(PlevoQuery, AnAnswerThatCannotBeWrittenIsReportedWithItsOwnStatus)
     }
     EXPECT_EQ(RunProgram(dir / "plevo-query", {"day", "2003-06-06"}, {}, ">/dev/null").status, 0)
         << "a device that takes everything is fine";
+}
+
+// ics is carried out by the companion beside the program, with the same
+// arguments, bytes and statuses; without it the command is a clear failure.
+TEST_F(PlevoQuery, TheCalendarFileComesFromTheCompanion)
+{
+    const Outcome query = Run({"ics", "--from", "2027", "--names"});
+    EXPECT_EQ(query.status, 0) << query.err;
+    EXPECT_NE(query.out.find("SUMMARY:Праздник"), std::string::npos) << query.out;
+    const Outcome companion = RunProgram(dir / "plevo-exchange", {"ics", "--from", "2027", "--names"});
+    EXPECT_EQ(companion.status, 0);
+    EXPECT_EQ(companion.out, query.out);
+
+    fs::remove(dir / "names.inf");
+    Outcome r = Run({"ics", "--names"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("plevo-query: Не удалось открыть файл " + (dir / "names.inf").string(), 0), 0u)
+        << "the companion speaks as plevo-query: " << r.err;
+
+    r = RunProgram(dir / "plevo-exchange", {"day"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("plevo-exchange: команду day выполняет plevo-query\n", 0), 0u) << r.err;
+
+    fs::remove(dir / "plevo-exchange");
+    r = Run({"ics"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "plevo-query: не найдена программа plevo-exchange, которая выполняет команду ics: её нет ни в " +
+                         dir.string() + "/, ни в " + dir.string() + "/../libexec/plevo-calendar/\n");
+    EXPECT_EQ(Run({"ics", "--to", "0"}).status, 2) << "the arguments are read before the companion is looked for";
 }
 
 // A typed argument is echoed in a usage error; the terminal must not take any

@@ -22,7 +22,7 @@ struct QueryOutcome {
     std::string err;
 };
 
-// A copy of plevo-query in a temporary folder of its own, with the data files
+// A copy of plevo-query (and its companion plevo-exchange) in a temporary folder of its own, with the data files
 // a test writes beside it: the program reads the folder of its executable.
 class QueryFolder : public ::testing::Test {
 protected:
@@ -32,6 +32,7 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         std::filesystem::copy_file(PLEVO_QUERY_EXE, dir / "plevo-query");
+        std::filesystem::copy_file(PLEVO_EXCHANGE_EXE, dir / "plevo-exchange");
         std::filesystem::create_directory(dir / "dates");
     }
 

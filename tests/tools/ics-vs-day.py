@@ -259,6 +259,8 @@ def check(name, lay, settings, reader):
     try:
         exe = os.path.join(work, "plevo-query")
         shutil.copy(sys.argv[1], exe)
+        # ics is carried out by the companion beside plevo-query.
+        shutil.copy(os.path.join(os.path.dirname(sys.argv[1]), "plevo-exchange"), work)
         lay(work)
         write_cp1251(os.path.join(work, "PlevoCalendar.ini"), settings)
 

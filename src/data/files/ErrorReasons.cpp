@@ -59,4 +59,11 @@ std::string ReasonText(int code)
     return std::strerror(code);
 }
 
+std::string FileErrorText(const FileError& error)
+{
+    const char* const doing =
+        error.action == FileError::Action::Write ? "Не удалось записать файл " : "Не удалось открыть файл ";
+    return doing + error.path + ": " + ReasonText(error.code);
+}
+
 } // namespace plevo

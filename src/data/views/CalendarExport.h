@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +41,12 @@ struct CalendarExportOptions {
     int firstYear = 1;      // the years of the days listed for a date counted from Easter (1..9999)
     int lastYear = 1;
     bool nameDays = false;  // one entry per line of the name-day file as well
+    std::optional<int> alarmDaysAhead; // a reminder in every entry, 0..30 days ahead
 };
+
+// The most years one export lists days for: an entry per day and line.
+inline constexpr int kMaxListedYears = 200;
+inline constexpr int kMaxAlarmDaysAhead = 30;
 
 // The identifier of the entry for one day of a list: the event's with the
 // year of the day's Easter before the "@" ("…-2027@…"), the same in every

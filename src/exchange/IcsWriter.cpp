@@ -1,4 +1,4 @@
-#include "IcsWriter.h"
+#include "exchange/IcsWriter.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "IcsExport.h"
+#include "exchange/IcsExport.h"
 
 #include <algorithm>
 #include <optional>
@@ -6,11 +6,9 @@
 
 #include <sys/stat.h>
 
-#include "FileErrorText.h"
-#include "IcsWriter.h"
-#include "data/views/CalendarExport.h"
 #include "data/events/EventStore.h"
 #include "data/events/Settings.h"
+#include "exchange/IcsWriter.h"
 
 namespace plevo {
 
@@ -35,29 +33,23 @@ std::time_t NewestChange(const AppPaths& paths, bool nameDays)
 
 } // namespace
 
-IcsOutput ExportIcs(const AppPaths& paths, const DisplaySettings& settings, const IcsRequest& request)
+IcsOutput ExportIcs(const AppPaths& paths, const DisplaySettings& settings, const CalendarExportOptions& options)
 {
     IcsOutput output;
     const auto note = [&output](const FileResult& result) {
-        if (!result.ok()) {
-            output.notes += "plevo-query: " + FileErrorText(result.error()) + "\n";
-            output.loadFailed = true;
-        }
+        if (!result.ok())
+            output.unread.push_back(result.error());
     };
     EventStore store;
     note(LoadEventStore(paths, store));
     NameDayList names;
-    if (request.nameDays)
+    if (options.nameDays)
         note(LoadNameDays(paths, names));
 
-    const ExportedCalendar calendar =
-        ExportCalendar(store, names, settings, {request.firstYear, request.lastYear, request.nameDays});
-    if (calendar.neverListed > 0)
-        output.notes += "plevo-query: пропущено строк, которые не выпадают ни на один день (дата или знак категории "
-                        "с ошибкой): " +
-                        std::to_string(calendar.neverListed) + "\n";
+    const ExportedCalendar calendar = ExportCalendar(store, names, settings, options);
+    output.neverListed = calendar.neverListed;
     output.calendar =
-        WriteICalendar(calendar.events, {NewestChange(paths, request.nameDays), request.alarmDaysAhead, {}});
+        WriteICalendar(calendar.events, {NewestChange(paths, options.nameDays), options.alarmDaysAhead, {}});
     return output;
 }
 

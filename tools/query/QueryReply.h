@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "QueryArguments.h"
+
+namespace plevo {
+class FileResult;
+}
+
+namespace plevo::query {
+
+// The exit status of both programs.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitLoadFailed = 1; // answered from what could be loaded, or not at all
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitWriteFailed = 3;
+
+// 0 when every byte is written, otherwise the error number.
+int WriteAll(int fd, std::string_view bytes);
+
+// What one command says, and the one way it ends: its notes on standard
+// error before the answer, the answer on standard output in full, in one
+// piece or several, then the status. An answer that cannot be written in
+// full (a closed output, a full disk) ends with kExitWriteFailed and the
+// reason, whatever the command.
+class Reply {
+public:
+    explicit Reply(std::string program) : program_(std::move(program)) {}
+    Reply(const Reply&) = delete;
+    Reply& operator=(const Reply&) = delete;
+
+    // The name the messages begin with.
+    const std::string& Program() const { return program_; }
+
+    // A sentence for standard error.
+    void Note(std::string_view message);
+    // A note on what could not be loaded: the answer is given from the rest,
+    // with kExitLoadFailed.
+    void Fail(std::string_view message);
+    // Fail with the file's error, when there is one.
+    void Check(const FileResult& result);
+
+    // The next piece of the answer. After a failed write nothing more is tried.
+    void Write(std::string_view bytes);
+
+    // Says what is left to say and gives the exit status.
+    int Finish();
+
+private:
+    void SayNotes();
+
+    std::string program_;
+    std::string notes_;
+    int status_ = kExitOk;
+    int writeError_ = 0;
+};
+
+// What a program does with a query it has read; it may throw UsageError
+// before it writes anything.
+using Answer = std::function<void(const Query&, Reply&)>;
+
+// The whole of either program: the arguments read (a usage error is said
+// with the usage, kExitUsage), --help, or the query answered through one
+// Reply; memory that runs out is said, not a crash.
+int QueryMain(int argc, char** argv, std::string program, const Answer& answer);
+
+} // namespace plevo::query

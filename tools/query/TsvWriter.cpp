@@ -1,0 +1,87 @@
+#include "TsvWriter.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "data/views/GridTable.h"
+
+namespace plevo::query {
+
+namespace {
+
+// Every byte of UTF-8 text as a script reads it: "\\", TAB, CR and LF
+// escaped, every other byte itself; at most two bytes, kept in the low bytes
+// of a word so that each is one look-up and one store: an answer may hold
+// millions of bytes.
+struct ByteText {
+    std::uint32_t bytes; // in memory order
+    std::uint32_t size;
+};
+
+const std::array<ByteText, 256>& EscapedTable()
+{
+    static const std::array<ByteText, 256> table = [] {
+        std::array<ByteText, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            std::string text;
+            switch (static_cast<char>(b)) {
+            case '\\': text = "\\\\"; break;
+            case '\t': text = "\\t"; break;
+            case '\r': text = "\\r"; break;
+            case '\n': text = "\\n"; break;
+            default: text = std::string(1, static_cast<char>(b));
+            }
+            ByteText& entry = t[static_cast<std::size_t>(b)];
+            std::memcpy(&entry.bytes, text.data(), text.size());
+            entry.size = static_cast<std::uint32_t>(text.size());
+        }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+char* EscapeInto(char* end, std::string_view text)
+{
+    const auto& table = EscapedTable();
+    for (const char c : text) {
+        const ByteText& escaped = table[static_cast<unsigned char>(c)];
+        std::memcpy(end, &escaped.bytes, sizeof escaped.bytes);
+        end += escaped.size;
+    }
+    return end;
+}
+
+void AppendEscaped(std::string& out, std::string_view text)
+{
+    const std::size_t start = out.size();
+    out.resize(start + EscapedRoom(text.size()));
+    char* const end = EscapeInto(out.data() + start, text);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+void WriteTsv(std::string& out, const GridTable& grid, const std::string& caption,
+              const std::vector<std::string>* nameDays)
+{
+    AppendEscaped(out, caption);
+    out += '\n';
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        for (int col = 0; col < grid.ColCount(); ++col) {
+            if (col)
+                out += '\t';
+            AppendEscaped(out, grid.Cell(col, row));
+        }
+        out += '\n';
+    }
+    if (nameDays) {
+        out += "--\n";
+        for (const std::string& name : *nameDays) {
+            AppendEscaped(out, name);
+            out += '\n';
+        }
+    }
+}
+
+} // namespace plevo::query

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plevo {
+class GridTable;
+}
+
+// Answers for scripts (--tsv): UTF-8 text with "\\", TAB, CR and LF escaped.
+namespace plevo::query {
+
+// Two bytes per byte at most, and room for the last four-byte store.
+constexpr std::size_t EscapedRoom(std::size_t textBytes) { return textBytes * 2 + 4; }
+
+// Writes the escaped text at `end`, which has room for EscapedRoom bytes;
+// gives the new end.
+char* EscapeInto(char* end, std::string_view text);
+
+void AppendEscaped(std::string& out, std::string_view text);
+
+// day, year and search: the caption, one line per grid row with every cell,
+// and for day "--" and the name days.
+void WriteTsv(std::string& out, const GridTable& grid, const std::string& caption,
+              const std::vector<std::string>* nameDays);
+
+} // namespace plevo::query

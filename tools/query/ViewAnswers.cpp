@@ -1,0 +1,135 @@
+#include "ViewAnswers.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TableWriter.h"
+#include "TsvWriter.h"
+#include "UpcomingWriters.h"
+#include "data/events/EventStore.h"
+#include "data/events/Settings.h"
+#include "data/files/AppPaths.h"
+#include "data/text/TextEncoding.h"
+#include "data/views/GridTable.h"
+#include "data/views/Upcoming.h"
+#include "data/views/Views.h"
+
+namespace plevo::query {
+
+namespace {
+
+void AnswerUpcoming(const Query& query, const AppPaths& paths, const DisplaySettings& settings, Reply& reply)
+{
+    const DayWindow window(YmdOf(query.date), query.following);
+    EventStore lines;
+    std::int32_t total = 0;
+    // The window reads the whole date field, weekday names included: it
+    // looks at the field as the store will hold it. A field of ASCII
+    // (digits, separators) reads the same in both encodings; any other
+    // is decoded alone, with the space that ends it. A line without a
+    // space has no date field and falls on no day.
+    std::string decoded;
+    reply.Check(LoadEventStore(paths, lines, total, [&](std::string_view line, TextEncoding encoding) {
+        if (encoding == TextEncoding::Utf8)
+            return window.MayList(line);
+        const std::size_t space = line.find(' ');
+        if (space == std::string_view::npos)
+            return false;
+        const std::string_view field = line.substr(0, space + 1);
+        if (std::all_of(field.begin(), field.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return window.MayList(field);
+        decoded.clear();
+        AppendAsUtf8(decoded, field, encoding);
+        return window.MayList(decoded);
+    }));
+    NameDayList nameList;
+    reply.Check(LoadNameDays(paths, nameList));
+    if (query.tsv) {
+        UpcomingTsvWriter tsv(reply);
+        ShowUpcomingDays(lines, total, nameList, settings, window,
+                         [&](std::chrono::year_month_day date, const GridTable& grid, const DayViewText& text) {
+                             tsv.Day(date, grid, text);
+                         });
+        tsv.Finish();
+        return;
+    }
+    const Style style = Style::ForStandardOutput(settings);
+    UpcomingTableWriter table(YmdOf(LocalToday()), style);
+    ShowUpcomingDays(lines, total, nameList, settings, window,
+                     [&](std::chrono::year_month_day date, const GridTable& grid, const DayViewText& text) {
+                         table.Day(date, grid, text);
+                     });
+    std::string out;
+    table.Finish(out);
+    reply.Write(out);
+}
+
+} // namespace
+
+void AnswerFromViews(const Query& query, Reply& reply)
+{
+    const DataFolder folder = PrepareDataFolder();
+    const AppPaths& paths = folder.Paths;
+    if (!folder.Error.empty())
+        reply.Fail(folder.Error);
+    const DisplaySettings settings = ReadSettings(paths.SettingsPath);
+    if (query.command == Command::Upcoming) {
+        AnswerUpcoming(query, paths, settings, reply);
+        return;
+    }
+
+    EventStore lines;
+    std::int32_t total = 0;
+    GridTable grid;
+    const auto reserveRows = [&] { grid.ReserveRows(static_cast<int>(lines.size()) + 2); };
+    std::string caption;
+    std::vector<std::string> nameDays;
+    const std::vector<std::string>* names = nullptr;
+    const GridColumns* layout = &EventGridColumns();
+    switch (query.command) {
+    case Command::Day: {
+        reply.Check(LoadEventStore(paths, lines, total,
+                                   [&](std::string_view line, TextEncoding) { return MayListOnDay(line, query.date); }));
+        reserveRows();
+        NameDayList nameList;
+        reply.Check(LoadNameDays(paths, nameList));
+        DayViewText text = ShowDayEvents(grid, lines, total, nameList, settings, query.date);
+        caption = std::move(text.caption);
+        nameDays = std::move(text.nameDays);
+        names = &nameDays;
+        layout = &DayGridColumns();
+        break;
+    }
+    case Command::Year:
+        reply.Check(LoadEventStore(paths, lines, total,
+                                   [&](std::string_view line, TextEncoding) { return MayListInYear(line, query.year); }));
+        reserveRows();
+        caption = SearchYear(grid, lines, total, settings, query.year).caption;
+        break;
+    case Command::Search: {
+        const SearchKey key = SearchKeyOf(query.text, query.caseSensitive);
+        reply.Check(LoadEventStore(paths, lines, total, [&](std::string_view line, TextEncoding encoding) {
+            return MayListForKey(line, encoding, key);
+        }));
+        reserveRows();
+        caption = SearchKeyword(grid, lines, total, settings, query.text, query.caseSensitive).caption;
+        break;
+    }
+    case Command::Upcoming:
+    case Command::Ics:
+        return; // answered elsewhere
+    }
+
+    std::string out;
+    out.reserve(static_cast<std::size_t>(grid.RowCount()) * 160 + nameDays.size() * 32 + 256);
+    if (query.tsv)
+        WriteTsv(out, grid, caption, names);
+    else
+        WriteTable(out, grid, *layout, caption, names, Style::ForStandardOutput(settings));
+    reply.Write(out);
+}
+
+} // namespace plevo::query
