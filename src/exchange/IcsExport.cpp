@@ -48,7 +48,8 @@ IcsOutput ExportIcs(const AppPaths& paths, const DisplaySettings& settings, cons
 
     const ExportedCalendar calendar = ExportCalendar(store, names, settings, options);
     output.neverListed = calendar.neverListed;
-    output.calendar = WriteICalendar(calendar.events, NewestChange(paths, options.nameDays));
+    output.calendar =
+        WriteICalendar(calendar.events, {NewestChange(paths, options.nameDays), options.alarmDaysAhead, {}});
     return output;
 }
 

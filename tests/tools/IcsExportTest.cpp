@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,9 @@ struct ReadBack {
     std::map<std::string, std::string> descriptions;
     std::vector<std::string> uids;
     std::vector<std::string> stamps;
+    std::map<std::string, std::string> starts;    // uid -> DTSTART
+    std::map<std::string, std::string> summaries; // uid -> SUMMARY
+    std::map<std::string, std::string> triggers;  // uid -> the TRIGGER of its VALARM
 };
 
 ReadBack ReadWithLibical(const std::string& text)
@@ -45,6 +49,13 @@ ReadBack ReadWithLibical(const std::string& text)
         back.descriptions[icalcomponent_get_summary(event)] = description ? description : "";
         back.uids.push_back(icalcomponent_get_uid(event));
         back.stamps.push_back(icaltime_as_ical_string(icalcomponent_get_dtstamp(event)));
+        const std::string uid = icalcomponent_get_uid(event);
+        back.starts[uid] = icaltime_as_ical_string(icalcomponent_get_dtstart(event));
+        back.summaries[uid] = icalcomponent_get_summary(event);
+        if (icalcomponent* alarm = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT)) {
+            const icalproperty* trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
+            back.triggers[uid] = trigger ? icaldurationtype_as_ical_string(icalproperty_get_trigger(trigger).duration) : "";
+        }
     }
     return back;
 }
@@ -80,6 +91,19 @@ protected:
                                         });
         WriteCp1251("evdfile.ini", {"events.evd"});
         WriteCp1251("names.inf", {"6/6 Иван,Мария"});
+    }
+
+    // An export read back, with the options given after "ics".
+    ReadBack Export(std::vector<std::string> args, std::string* text = nullptr)
+    {
+        args.insert(args.begin(), "ics");
+        const QueryOutcome r = Run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        if (text)
+            *text = r.out;
+        ReadBack back = ReadWithLibical(r.out);
+        EXPECT_EQ(back.errors, 0);
+        return back;
     }
 
     const std::string longText =
@@ -149,6 +173,128 @@ TEST_F(IcsExport, UnreadableFileListIsReportedWithAnEmptyCalendar)
     EXPECT_TRUE(back.descriptions.empty());
 }
 
+const std::vector<std::string> kEveryForm = {
+    "9/5 !День Победы{в Великой Отечественной войне",
+    "6/6/1799 =Пушкин",
+    "6/6/2050 %Будущее: 2050",
+    "15.03.-44 %Цезарь",
+    "25/0 *Оплатить квартиру",
+    "2вс/8 !День строителя",
+    "29/2 *Високосный день",
+    "Пасха+49 +Троица",
+    "Easter %Western Easter",
+};
+
+// Importing a later export into the same calendar must change nothing that
+// the first one described: every entry both have starts on the same day.
+TEST_F(IcsExport, TwoExportsFromDifferentYearsDescribeTheSameSeries)
+{
+    WriteCp1251("dates/events.evd", kEveryForm);
+    for (const char* future : {"0", "1"}) {
+        WriteCp1251("PlevoCalendar.ini", {"[ShowDates]", std::string("ShowFutureEvent=") + future});
+        const ReadBack early = Export({"--from", "2027"});
+        const ReadBack late = Export({"--from", "2035", "--to", "2040"});
+        int shared = 0;
+        for (const auto& [uid, start] : late.starts) {
+            const auto found = early.starts.find(uid);
+            if (found == early.starts.end())
+                continue;
+            ++shared;
+            EXPECT_EQ(found->second, start) << uid << " future " << future;
+        }
+        // Seven series, and the feasts of 2035..2037 that both list.
+        EXPECT_EQ(shared, 7 + 2 * 3) << "future " << future;
+    }
+}
+
+// What names an event for its user is its date field, its category and its
+// description: an entry keeps its uid through any other change.
+TEST_F(IcsExport, UidFollowsTheDateCategoryAndDescriptionOnly)
+{
+    const auto uidOf = [this](const std::string& line) {
+        WriteCp1251("dates/events.evd", {line});
+        const ReadBack back = Export({"--from", "2027"});
+        EXPECT_EQ(back.uids.size(), 1u) << line;
+        return back.uids.empty() ? std::string() : back.uids.front();
+    };
+    const std::string uid = uidOf("9/5 !День Победы{в Великой Отечественной войне");
+    EXPECT_EQ(uidOf("9/5 !День Победы{другой комментарий{в две строки"), uid);
+    EXPECT_EQ(uidOf("9/5 !День Победы"), uid);
+    for (const char* other : {"9/5 !День Победы!", "9/5 %День Победы", "9.5 !День Победы", "9/5/1945 !День Победы"})
+        EXPECT_NE(uidOf(other), uid) << other;
+
+    // A file that goes over to UTF-8 names the same events.
+    std::ofstream(dir / "dates/events.evd", std::ios::binary) << "9/5 !День Победы{и ещё ✓\n";
+    EXPECT_EQ(Export({"--from", "2027"}).uids, std::vector<std::string>{uid});
+
+    // A second copy of the same event, whatever its comment, has one of its own.
+    WriteCp1251("dates/events.evd", {"9/5 !День Победы{раз", "9/5 !День Победы{два"});
+    const std::string base = uid.substr(0, uid.find('@'));
+    const std::vector<std::string> twice = {uid, base + "-2" + uid.substr(uid.find('@'))};
+    EXPECT_EQ(Export({"--from", "2027"}).uids, twice);
+}
+
+// A day counted from Easter has no recurrence rule that every reader keeps:
+// one entry per year, named by the year of its Easter.
+TEST_F(IcsExport, FeastsFromEasterAreOneEntryPerYearWithTheYearInTheUid)
+{
+    WriteCp1251("dates/events.evd", {"Пасха +Пасха", "Пасха+400 %Четыреста дней спустя"});
+    std::string text;
+    const ReadBack back = Export({"--from", "2027", "--to", "2029"}, &text);
+    EXPECT_EQ(text.find("RDATE"), std::string::npos);
+    EXPECT_EQ(text.find("RRULE"), std::string::npos);
+    std::map<std::string, std::string> days; // the uid's year -> DTSTART
+    for (const auto& [uid, start] : back.starts) {
+        const std::string head = uid.substr(0, uid.find('@'));
+        days[back.summaries.at(uid) + " " + head.substr(head.rfind('-') + 1)] = start;
+    }
+    const std::map<std::string, std::string> expected = {
+        {"Пасха 2027", "20270502"}, {"Пасха 2028", "20280416"}, {"Пасха 2029", "20290408"},
+        // Easter 2026 + 400 falls in 2027; Easter 2029 + 400 in 2030, after --to.
+        {"Четыреста дней спустя 2026", "20270517"}, {"Четыреста дней спустя 2027", "20280605"},
+        {"Четыреста дней спустя 2028", "20290521"},
+    };
+    EXPECT_EQ(days, expected);
+}
+
+// Every year up to 9999 is written as it is, and the day an entry names is
+// the day the day view lists the line on.
+TEST_F(IcsExport, FarYearsAreWrittenOnTheDaysTheDayViewLists)
+{
+    WriteCp1251("dates/events.evd",
+                {"Пасха +Пасха", "Easter %Western Easter", "Пасха+400 %Четыреста дней", "31/12/9999 %Последний день"});
+    for (const auto& [from, to] : {std::pair{"2999", "3002"}, {"4000", "4000"}, {"9999", "9999"}}) {
+        std::string text;
+        const ReadBack back = Export({"--from", from, "--to", to}, &text);
+        EXPECT_EQ(text.find("00000000"), std::string::npos) << from;
+        EXPECT_NE(text.find("DTSTART;VALUE=DATE:99991231\r\nDURATION:P1D\r\n"), std::string::npos);
+        EXPECT_GE(back.starts.size(), 4u) << from;
+        for (const auto& [uid, start] : back.starts) {
+            ASSERT_EQ(start.size(), 8u) << uid;
+            const std::string day = start.substr(0, 4) + "-" + start.substr(4, 2) + "-" + start.substr(6, 2);
+            if (start.substr(0, 4) < from)
+                continue; // the series of the last day starts in its own year
+            const QueryOutcome listed = Run({"--tsv", "day", day});
+            EXPECT_NE(listed.out.find("\t" + back.summaries.at(uid) + "\t"), std::string::npos)
+                << uid << " on " << day << ":\n"
+                << listed.out;
+        }
+    }
+}
+
+TEST_F(IcsExport, AlarmRemindsTheAskedDaysAheadAtNine)
+{
+    const std::pair<const char*, const char*> cases[] = {{"0", "PT0S"}, {"1", "-PT15H"}, {"7", "-P6DT15H"},
+                                                          {"30", "-P29DT15H"}};
+    for (const auto& [days, trigger] : cases) {
+        const ReadBack back = Export({"--from", "2027", "--names", "--alarm", days});
+        ASSERT_EQ(back.triggers.size(), back.uids.size()) << days;
+        for (const auto& [uid, text] : back.triggers)
+            EXPECT_EQ(text, trigger) << uid;
+    }
+    EXPECT_TRUE(Export({"--from", "2027"}).triggers.empty());
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
@@ -162,8 +308,13 @@ TEST_F(IcsExport, WrongArgumentsAreUsageErrors)
         {"five digits", {"ics", "--to", "10000"}, "неверный год \"10000\" после --to"},
         {"no value", {"ics", "--from"}, "после --from нужно значение"},
         {"to before from", {"ics", "--from", "2027", "--to", "2026"}, "--to раньше, чем --from"},
+        {"more than 200 years", {"ics", "--from", "1", "--to", "9999"}, "больше чем на 200 лет"},
+        {"201 years", {"ics", "--from", "2000", "--to", "2201"}, "больше чем на 200 лет"},
+        {"alarm too far", {"ics", "--alarm", "31"}, "после --alarm: нужно число от 0 до 30"},
+        {"alarm not a number", {"ics", "--alarm", "-1"}, "после --alarm: нужно число от 0 до 30"},
+        {"alarm for day", {"day", "--alarm", "3"}, "--alarm бывают только у ics"},
         {"an operand", {"ics", "2027"}, "ics не принимает других аргументов"},
-        {"names for day", {"day", "--names"}, "--to и --names бывают только у ics"},
+        {"names for day", {"day", "--names"}, "--to, --names и --alarm бывают только у ics"},
         {"tsv", {"--tsv", "ics"}, "--tsv не бывает у ics"},
     };
     for (const UsageCase& c : cases) {

@@ -173,7 +173,7 @@ TEST_F(UpcomingQuery, WrongArgumentsAreUsageErrors)
         {"two numbers", {"upcoming", "1", "2"}, "upcoming принимает одно число дней"},
         {"a day no month has", {"upcoming", "--from", "2027-02-29"}, "в этом месяце нет такого дня"},
         {"a year for from", {"upcoming", "--from", "2027"}, "неверная дата \"2027\""},
-        {"to belongs to ics", {"upcoming", "--to", "2030"}, "--to и --names бывают только у ics"},
+        {"to belongs to ics", {"upcoming", "--to", "2030"}, "--to, --names и --alarm бывают только у ics"},
         {"from is not for day", {"day", "--from", "2027-01-01"}, "--from бывает только у upcoming и ics"},
     };
     for (const auto& c : cases) {

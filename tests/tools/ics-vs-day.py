@@ -3,15 +3,17 @@
 
 `plevo-query ics` is run over a data folder; Debian's icalendar parses the
 file and recurring_ical_events expands it over two whole years, one common
-and one leap. For every day the summaries (and descriptions and categories)
-of the expanded events must be exactly the rows `plevo-query --tsv day` lists
-for that day, and the name-day entries exactly its name days.
+and one leap (or Debian's calcurse imports it and lists those years). For
+every day the summaries (and, where the reader gives them, descriptions and
+categories) of the expanded events must be exactly the rows
+`plevo-query --tsv day` lists for that day, and the name-day entries exactly
+its name days.
 
     ics-vs-day.py PLEVO_QUERY SAMPLE_DIR CASE
 
 CASE is "sample" (the sample data), "forms" (a generated folder that holds
-every date form) or "forms-future" (the same with the future-event rule on
-and one category hidden).
+every date form), "forms-future" (the same with the future-event rule on
+and one category hidden), or "sample-calcurse" (the sample read by calcurse).
 """
 
 import collections
@@ -193,7 +195,66 @@ def check_format(data):
     data.decode("utf-8")  # strictly UTF-8, no folded-apart characters
 
 
-def check(name, lay, settings):
+def expand_with_recurring_ical_events(data, work):
+    """(summary, description, category) per day and the name days per day, and the number of entries."""
+    calendar = icalendar.Calendar.from_ical(data)
+    for component in calendar.walk():
+        assert not component.errors, f"{component.name}: {component.errors}"
+    expanded = recurring_ical_events.of(calendar).between(
+        datetime.date(YEARS[0], 1, 1), datetime.date(YEARS[-1] + 1, 1, 1))
+
+    exported = collections.defaultdict(collections.Counter)
+    exported_names = collections.defaultdict(collections.Counter)
+    for event in expanded:
+        day = event["DTSTART"].dt
+        assert isinstance(day, datetime.date) and not isinstance(day, datetime.datetime), day
+        assert event["TRANSP"] == "TRANSPARENT"
+        summary = str(event["SUMMARY"])
+        category = event["CATEGORIES"].to_ical().decode()
+        description = str(event.get("DESCRIPTION", ""))
+        if category == NAME_DAYS:
+            assert summary.startswith(NAME_DAYS + ": "), summary
+            exported_names[day].update(summary[len(NAME_DAYS) + 2:].split(", "))
+            continue
+        # The event's year heads the description where the start date cannot show it.
+        if description.startswith("Год: "):
+            description = description.partition("\n")[2]
+        exported[day][(summary, description, category)] += 1
+    return exported, exported_names, len(expanded)
+
+
+def expand_with_calcurse(data, work):
+    """The summaries calcurse lists per day (it keeps no description or category) and the name days."""
+    ics = os.path.join(work, "dates.ics")
+    with open(ics, "wb") as f:
+        f.write(data)
+    store, conf = os.path.join(work, "calcurse-data"), os.path.join(work, "calcurse-conf")
+    os.mkdir(store)
+    os.mkdir(conf)
+    base = ["calcurse", "-C", conf, "-D", store]
+    imported = subprocess.run(base + ["-i", ics], check=True, capture_output=True, text=True).stdout
+    assert " 0 skipped" in imported, imported
+    listing = subprocess.run(
+        base + ["-Q", "--from", f"01/01/{YEARS[0]}", "--to", f"12/31/{YEARS[-1]}",
+                "--format-event", " * %m\n", "--format-recur-event", " * %m\n"],
+        check=True, capture_output=True, text=True).stdout
+    exported = collections.defaultdict(collections.Counter)
+    exported_names = collections.defaultdict(collections.Counter)
+    day, entries = None, 0
+    for line in listing.split("\n"):
+        if line.endswith(":") and not line.startswith(" "):
+            day = datetime.datetime.strptime(line[:-1], "%m/%d/%y").date()
+        elif line.startswith(" * "):
+            summary = line[3:]
+            entries += 1
+            if summary.startswith(NAME_DAYS + ": "):
+                exported_names[day].update(summary[len(NAME_DAYS) + 2:].split(", "))
+            else:
+                exported[day][summary] += 1
+    return exported, exported_names, entries
+
+
+def check(name, lay, settings, reader):
     work = tempfile.mkdtemp(prefix="plevo-ics-")
     try:
         exe = os.path.join(work, "plevo-query")
@@ -207,36 +268,18 @@ def check(name, lay, settings):
         again, _ = export(exe)
         assert data == again, "a second export of the same data differs"
         check_format(data)
+        assert b"RDATE" not in data, "a list of days that some readers drop"
 
-        calendar = icalendar.Calendar.from_ical(data)
-        for component in calendar.walk():
-            assert not component.errors, f"{component.name}: {component.errors}"
-        expanded = recurring_ical_events.of(calendar).between(
-            datetime.date(YEARS[0], 1, 1), datetime.date(YEARS[-1] + 1, 1, 1))
-
-        exported = collections.defaultdict(collections.Counter)
-        exported_names = collections.defaultdict(collections.Counter)
-        for event in expanded:
-            day = event["DTSTART"].dt
-            assert isinstance(day, datetime.date) and not isinstance(day, datetime.datetime), day
-            assert event["TRANSP"] == "TRANSPARENT"
-            summary = str(event["SUMMARY"])
-            category = event["CATEGORIES"].to_ical().decode()
-            description = str(event.get("DESCRIPTION", ""))
-            if category == NAME_DAYS:
-                assert summary.startswith(NAME_DAYS + ": "), summary
-                exported_names[day].update(summary[len(NAME_DAYS) + 2:].split(", "))
-                continue
-            # The event's year heads the description where the start date cannot show it.
-            if description.startswith("Год: "):
-                description = description.partition("\n")[2]
-            exported[day][(summary, description, category)] += 1
+        exported, exported_names, expanded = reader(data, work)
+        summaries_only = reader is expand_with_calcurse
 
         first, end = datetime.date(YEARS[0], 1, 1), datetime.date(YEARS[-1] + 1, 1, 1)
         days = [first + datetime.timedelta(days=n) for n in range((end - first).days)]
         mismatches = []
         with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
             for day, (rows, names) in zip(days, pool.map(lambda d: day_rows(exe, d), days)):
+                if summaries_only:
+                    rows = collections.Counter(row[0] for row in rows.elements())
                 if rows != exported[day]:
                     mismatches.append(f"{day}: day view {sorted(rows.elements())}\n"
                                       f"{' ' * 12}export   {sorted(exported[day].elements())}")
@@ -246,7 +289,7 @@ def check(name, lay, settings):
         if mismatches:
             print(f"FAIL {name}: {len(mismatches)} differences", *mismatches[:20], sep="\n")
             return False
-        print(f"ok   {name}: {len(days)} days, {len(expanded)} entries agree; {notes.strip() or 'no notes'}")
+        print(f"ok   {name}: {len(days)} days, {expanded} entries agree; {notes.strip() or 'no notes'}")
         return True
     finally:
         shutil.rmtree(work)
@@ -257,10 +300,13 @@ def main():
         sys.exit(__doc__)
     future_off = ["[ShowDates]", "ShowFutureEvent=0"]
     future_on_born_hidden = ["[ShowDates]", "ShowFutureEvent=1", "ShowBorn=0"]
+    recurring, calcurse = expand_with_recurring_ical_events, expand_with_calcurse
     cases = {
-        "sample": ("sample data", sample_folder(sys.argv[2]), future_off),
-        "forms": ("every date form", generated_folder, future_off),
-        "forms-future": ("every date form, future events, births hidden", generated_folder, future_on_born_hidden),
+        "sample": ("sample data", sample_folder(sys.argv[2]), future_off, recurring),
+        "forms": ("every date form", generated_folder, future_off, recurring),
+        "forms-future": ("every date form, future events, births hidden", generated_folder, future_on_born_hidden,
+                         recurring),
+        "sample-calcurse": ("sample data in calcurse", sample_folder(sys.argv[2]), future_off, calcurse),
     }
     sys.exit(0 if check(*cases[sys.argv[3]]) else 1)
 

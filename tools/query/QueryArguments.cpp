@@ -19,7 +19,7 @@ constexpr std::string_view kUsage =
     "  plevo-query [--tsv] upcoming [N] [--from ГГГГ-ММ-ДД]\n"
     "                                              события и именины сегодня и в следующие N дней\n"
     "                                              (от 0 до 366, без N: 7), по дням; пустые дни пропускаются\n"
-    "  plevo-query ics [--from ГОД] [--to ГОД] [--names] > даты.ics\n"
+    "  plevo-query ics [--from ГОД] [--to ГОД] [--names] [--alarm ДНЕЙ] > даты.ics\n"
     "                                              показываемые события (с --names и именины)\n"
     "                                              в файле iCalendar для календаря на компьютере или телефоне\n"
     "\n"
@@ -28,9 +28,11 @@ constexpr std::string_view kUsage =
     "            каждой строки дата ГГГГ-ММ-ДД, а после \"--\" дата и имя; \\ \\t \\r \\n экранируются\n"
     "  --nocase  искать без учёта регистра букв\n"
     "  --from    upcoming: первый день (по умолчанию сегодня);\n"
-    "            ics: год, с которого повторяются события без года (по умолчанию текущий)\n"
-    "  --to      ics: последний год списков дат (по умолчанию --from + 10)\n"
+    "            ics: первый год дней, отсчитанных от Пасхи (по умолчанию текущий)\n"
+    "  --to      ics: последний год дней, отсчитанных от Пасхи (по умолчанию --from + 10,\n"
+    "            не больше чем --from + 200)\n"
     "  --names   ics: добавить именины из names.inf\n"
+    "  --alarm   ics: напоминание за ДНЕЙ дней (от 0 до 30) в 9:00, при 0 - в начале дня\n"
     "  --help    эта справка\n"
     "  --        конец параметров (для ТЕКСТА, который начинается с --)\n"
     "\n"
@@ -82,16 +84,30 @@ int ReadOptionYear(std::string_view option, std::string_view text)
     return *year;
 }
 
-void ReadIcsOptions(std::optional<std::string_view> from, std::optional<std::string_view> to, bool names,
-                    CivilDate today, CalendarExportOptions& request)
+struct IcsOptions {
+    std::optional<std::string_view> from, to, alarm;
+    bool names = false;
+};
+
+void ReadIcsOptions(const IcsOptions& options, CivilDate today, CalendarExportOptions& request)
 {
     // Dates lists reach ten years past the first one unless told otherwise.
     constexpr int kListYears = 10;
-    request.firstYear = from ? ReadOptionYear("--from", *from) : today.Year;
-    request.lastYear = to ? ReadOptionYear("--to", *to) : std::min(request.firstYear + kListYears, kMaxCivilYear);
+    request.firstYear = options.from ? ReadOptionYear("--from", *options.from) : today.Year;
+    request.lastYear = options.to ? ReadOptionYear("--to", *options.to)
+                                  : std::min(request.firstYear + kListYears, kMaxCivilYear);
     if (request.lastYear < request.firstYear)
         throw UsageError{"--to раньше, чем --from"};
-    request.nameDays = names;
+    if (request.lastYear - request.firstYear > kMaxListedYears)
+        throw UsageError{"--to дальше --from больше чем на " + std::to_string(kMaxListedYears) + " лет"};
+    if (options.alarm) {
+        const std::optional<int> days = ReadDecimal(*options.alarm, 2);
+        if (!days || *days > kMaxAlarmDaysAhead)
+            throw UsageError{"неверное число дней \"" + std::string(*options.alarm) +
+                             "\" после --alarm: нужно число от 0 до " + std::to_string(kMaxAlarmDaysAhead)};
+        request.alarmDaysAhead = *days;
+    }
+    request.nameDays = options.names;
 }
 
 } // namespace
@@ -100,8 +116,8 @@ Query ParseArguments(int argc, char** argv)
 {
     Query query;
     bool nocase = false;
-    bool names = false;
-    std::optional<std::string_view> from, to;
+    IcsOptions ics;
+    std::optional<std::string_view>& from = ics.from;
     bool optionsEnd = false;
     std::vector<std::string_view> operands;
     for (int i = 1; i < argc; ++i) {
@@ -121,11 +137,11 @@ Query ParseArguments(int argc, char** argv)
         } else if (arg == "--nocase") {
             nocase = true;
         } else if (arg == "--names") {
-            names = true;
-        } else if (arg == "--from" || arg == "--to") {
+            ics.names = true;
+        } else if (arg == "--from" || arg == "--to" || arg == "--alarm") {
             if (i + 1 == argc)
                 throw UsageError{"после " + std::string(arg) + " нужно значение"};
-            (arg == "--from" ? from : to) = argv[++i];
+            (arg == "--from" ? from : arg == "--to" ? ics.to : ics.alarm) = argv[++i];
         } else {
             throw UsageError{"неизвестный параметр " + std::string(arg)};
         }
@@ -182,8 +198,8 @@ Query ParseArguments(int argc, char** argv)
     } else if (command == "ics") {
         query.command = Command::Ics;
         if (extra != 0)
-            throw UsageError{"ics не принимает других аргументов, кроме --from, --to и --names"};
-        ReadIcsOptions(from, to, names, LocalToday(), query.ics);
+            throw UsageError{"ics не принимает других аргументов, кроме --from, --to, --names и --alarm"};
+        ReadIcsOptions(ics, LocalToday(), query.ics);
     } else {
         throw UsageError{"неизвестная команда " + std::string(command)};
     }
@@ -191,8 +207,8 @@ Query ParseArguments(int argc, char** argv)
         throw UsageError{"--nocase бывает только у search"};
     if (from && query.command != Command::Ics && query.command != Command::Upcoming)
         throw UsageError{"--from бывает только у upcoming и ics"};
-    if ((to || names) && query.command != Command::Ics)
-        throw UsageError{"--to и --names бывают только у ics"};
+    if ((ics.to || ics.names || ics.alarm) && query.command != Command::Ics)
+        throw UsageError{"--to, --names и --alarm бывают только у ics"};
     if (query.tsv && query.command == Command::Ics)
         throw UsageError{"--tsv не бывает у ics"};
     query.caseSensitive = !nocase;

@@ -43,26 +43,24 @@ std::optional<int> StartYear(const DateRule& rule, DateFieldUse use, const Recur
     return start.showFutureEvents ? std::min(rule.year, start.firstYear) : rule.year;
 }
 
-// Every day of the years firstYear..lastYear that the rule counts from an
-// Easter: the Easters of the year before and after count too, as an offset
-// of up to 400 days reaches into the years next to its Easter's.
+// Every day of the listed years that the rule counts from an Easter: the
+// Easters of the year before and after count too, as an offset of up to 400
+// days reaches into the years next to its Easter's.
 std::optional<Recurrence> ListFromEaster(const DateRule::FromEaster& rule, const RecurrenceStart& start)
 {
     using namespace std::chrono;
-    const sys_days first = DaysOf(CivilDate{start.firstYear, 1, 1});
-    const sys_days last = DaysOf(CivilDate{start.lastYear, 12, 31});
-    std::vector<year_month_day> days;
-    for (int year = std::max(start.firstYear - 1, kFirstYear); year <= std::min(start.lastYear + 1, kLastYear); ++year) {
-        const sys_days day = EasterOf(year, rule.kind) + std::chrono::days{rule.offset};
-        if (day >= first && day <= last)
-            days.emplace_back(day);
-    }
-    if (days.empty())
-        return std::nullopt;
+    const sys_days first = DaysOf(CivilDate{start.firstListedYear, 1, 1});
+    const sys_days last = DaysOf(CivilDate{start.lastListedYear, 12, 31});
     Recurrence recurrence;
     recurrence.every = Recurrence::Every::Listed;
-    recurrence.start = days.front();
-    recurrence.more.assign(days.begin() + 1, days.end());
+    for (int year = std::max(start.firstListedYear - 1, kFirstYear);
+         year <= std::min(start.lastListedYear + 1, kLastYear); ++year) {
+        const sys_days day = EasterOf(year, rule.kind) + std::chrono::days{rule.offset};
+        if (day >= first && day <= last)
+            recurrence.listed.push_back({year, year_month_day(day)});
+    }
+    if (!recurrence.listed.empty())
+        recurrence.start = recurrence.listed.front().day;
     return recurrence;
 }
 

@@ -1,6 +1,7 @@
 #include "data/views/CalendarExport.h"
 
 #include <array>
+#include <initializer_list>
 #include <string_view>
 #include <unordered_map>
 
@@ -33,8 +34,9 @@ std::string ExportText(std::string_view stored)
     return text;
 }
 
-// FNV-1a, 64 bits: the same text gives the same number on every machine and in every run.
-std::uint64_t StableHash(std::string_view kind, std::string_view text)
+// FNV-1a, 64 bits, of the parts each ended by a NUL: the same texts give the
+// same number on every machine and in every run.
+std::uint64_t StableHash(std::initializer_list<std::string_view> parts)
 {
     constexpr std::uint64_t kOffset = 14695981039346656037ull;
     constexpr std::uint64_t kPrime = 1099511628211ull;
@@ -45,19 +47,20 @@ std::uint64_t StableHash(std::string_view kind, std::string_view text)
             hash *= kPrime;
         }
     };
-    mix(kind);
-    mix(std::string_view("\0", 1));
-    mix(text);
+    for (const std::string_view part : parts) {
+        mix(part);
+        mix(std::string_view("\0", 1));
+    }
     return hash;
 }
 
-// Identifiers from the UTF-8 text of a line, so that they stay when a file
-// changes its encoding; the n-th copy of a line gets "-n".
+// Identifiers from the UTF-8 texts that name an event, so that they stay when
+// a file changes its encoding; the n-th copy of the same texts gets "-n".
 class UidMaker {
 public:
-    std::string Make(std::string_view kind, std::string_view utf8Line)
+    std::string Make(std::initializer_list<std::string_view> parts)
     {
-        std::uint64_t hash = StableHash(kind, utf8Line);
+        std::uint64_t hash = StableHash(parts);
         const int copy = ++seen_[hash];
         std::string uid(16, '0');
         for (std::size_t i = uid.size(); i-- > 0;) {
@@ -102,10 +105,17 @@ std::string CommentLines(std::string_view comment)
     return lines;
 }
 
+// A list may hold no day of the asked years: its event is left out, though
+// the day view lists it in other years.
+bool ListsNoDay(const Recurrence& recurrence)
+{
+    return recurrence.every == Recurrence::Every::Listed && recurrence.listed.empty();
+}
+
 void AddEvents(const EventStore& store, const DisplaySettings& settings, const CalendarExportOptions& options,
                UidMaker& uids, ExportedCalendar& calendar)
 {
-    const RecurrenceStart start{options.firstYear, settings.ShowFutureEvent, options.lastYear};
+    const RecurrenceStart start{kSeriesStartYear, settings.ShowFutureEvent, options.firstYear, options.lastYear};
     for (std::size_t i = 0; i < store.size(); ++i) {
         const std::string_view line = store[i];
         const LineParts parts = SplitEventLine(line);
@@ -118,11 +128,15 @@ void AddEvents(const EventStore& store, const DisplaySettings& settings, const C
         }
         if (!settings.Show(*category))
             continue;
+        // The text before the first "{" is the description; after it comes the comment.
+        const std::string_view text = parts.rest.substr(0, parts.rest.find('{'));
+        std::string uid = uids.Make({"event", parts.dateField, text});
+        if (ListsNoDay(*recurrence))
+            continue;
 
         ExportedEvent event;
+        event.uid = std::move(uid);
         event.recurrence = *recurrence;
-        // The text before the first "{" alone gives the day view's text without the hint's "* ".
-        const std::string_view text = parts.rest.substr(0, parts.rest.find('{'));
         event.summary = ExportText(SplitDescription(text, parts.marker()).shown);
         std::string description;
         if (rule.year != 0 && rule.year != static_cast<int>(recurrence->start.year()))
@@ -132,7 +146,6 @@ void AddEvents(const EventStore& store, const DisplaySettings& settings, const C
             description += description.empty() ? comment : "\n" + comment;
         event.description = std::move(description);
         event.category = Categories()[static_cast<std::size_t>(*category)].caption;
-        event.uid = uids.Make("event", ExportText(line));
         calendar.events.push_back(std::move(event));
     }
 }
@@ -140,7 +153,7 @@ void AddEvents(const EventStore& store, const DisplaySettings& settings, const C
 void AddNameDays(const NameDayList& names, const CalendarExportOptions& options, UidMaker& uids,
                  ExportedCalendar& calendar)
 {
-    const RecurrenceStart start{options.firstYear, false, options.lastYear};
+    const RecurrenceStart start{kSeriesStartYear, false, options.firstYear, options.lastYear};
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string_view line = names[i];
         const std::size_t space = line.find(' ');
@@ -167,17 +180,31 @@ void AddNameDays(const NameDayList& names, const CalendarExportOptions& options,
         }
         if (list.empty())
             continue;
+        std::string uid = uids.Make({"names", line});
+        if (ListsNoDay(*recurrence))
+            continue;
 
         ExportedEvent event;
+        event.uid = std::move(uid);
         event.recurrence = *recurrence;
         event.summary = std::string(kNameDaysCategory) + ": " + ExportText(list);
         event.category = kNameDaysCategory;
-        event.uid = uids.Make("names", ExportText(line));
         calendar.events.push_back(std::move(event));
     }
 }
 
 } // namespace
+
+std::string ListedDayUid(std::string_view uid, int easterYear)
+{
+    const std::size_t at = uid.rfind('@');
+    std::string result(uid.substr(0, at));
+    result += '-';
+    result += std::to_string(easterYear);
+    if (at != std::string_view::npos)
+        result += uid.substr(at);
+    return result;
+}
 
 ExportedCalendar ExportCalendar(const EventStore& store, const NameDayList& names, const DisplaySettings& settings,
                                 const CalendarExportOptions& options)

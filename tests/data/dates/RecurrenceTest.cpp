@@ -94,7 +94,7 @@ TEST_P(RecurrenceOfField, GivesTheRuleAndTheFirstDay)
     const RuleCase& c = GetParam();
     const std::optional<Recurrence> recurrence =
         RecurrenceOf(ParseDateRule(std::string(c.field)), c.use,
-                     RecurrenceStart{c.firstYear, c.showFuture, c.firstYear + 10});
+                     RecurrenceStart{c.firstYear, c.showFuture, c.firstYear, c.firstYear + 10});
     if (*c.rule == '\0') {
         EXPECT_FALSE(recurrence) << RecurrenceRuleText(*recurrence) << " from " << Iso(recurrence->start);
         return;
@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RecurrenceOfField, ::testing::ValuesIn(kRuleCase
                          });
 
 // A day counted from Easter is a list of the days of the asked years, those
-// reached from the Easters of the years next to them included (Easters from
-// dateutil.easter).
+// reached from the Easters of the years next to them included, each with the
+// year of its Easter (Easters from dateutil.easter).
 TEST(RecurrenceOf, DaysCountedFromEasterAreListedForTheAskedYears)
 {
     const struct {
@@ -123,26 +123,28 @@ TEST(RecurrenceOf, DaysCountedFromEasterAreListedForTheAskedYears)
         DateFieldUse use;
         std::vector<std::string> days;
     } rows[] = {
-        {"Orthodox Easter", "Пасха", DateFieldUse::Event, {"2027-05-02", "2028-04-16"}},
-        {"Western Easter", "Easter", DateFieldUse::Event, {"2027-03-28", "2028-04-16"}},
+        {"Orthodox Easter", "Пасха", DateFieldUse::Event, {"2027:2027-05-02", "2028:2028-04-16"}},
+        {"Western Easter", "Easter", DateFieldUse::Event, {"2027:2027-03-28", "2028:2028-04-16"}},
         {"400 days on, from the Easter of the year before", "Пасха+400", DateFieldUse::Event,
-         {"2027-05-17", "2028-06-05"}},
+         {"2026:2027-05-17", "2027:2028-06-05"}},
         {"400 days back, from the Easter of the year after", "Пасха-400", DateFieldUse::Event,
-         {"2027-03-13", "2028-03-04"}},
-        {"a name day", "Пасха+49", DateFieldUse::NameDay, {"2027-06-20", "2028-06-04"}},
+         {"2028:2027-03-13", "2029:2028-03-04"}},
+        {"a name day", "Пасха+49", DateFieldUse::NameDay, {"2027:2027-06-20", "2028:2028-06-04"}},
     };
     for (const auto& row : rows) {
         const std::optional<Recurrence> recurrence =
-            RecurrenceOf(ParseDateRule(std::string(row.field)), row.use, RecurrenceStart{2027, false, 2028});
+            RecurrenceOf(ParseDateRule(std::string(row.field)), row.use, RecurrenceStart{1900, false, 2027, 2028});
         ASSERT_TRUE(recurrence) << row.name;
         EXPECT_EQ(recurrence->every, Recurrence::Every::Listed) << row.name;
         EXPECT_EQ(RecurrenceRuleText(*recurrence), "") << row.name;
-        std::vector<std::string> days{Iso(recurrence->start)};
-        for (const std::chrono::year_month_day day : recurrence->more)
-            days.push_back(Iso(day));
+        EXPECT_EQ(Iso(recurrence->start), row.days.front().substr(5)) << row.name;
+        std::vector<std::string> days;
+        for (const ListedDay& listed : recurrence->listed)
+            days.push_back(std::to_string(listed.easterYear) + ":" + Iso(listed.day));
         EXPECT_EQ(days, row.days) << row.name;
     }
-    EXPECT_FALSE(RecurrenceOf(ParseDateRule("Пасха+x"), DateFieldUse::Event, RecurrenceStart{2027, false, 2028}));
+    EXPECT_FALSE(
+        RecurrenceOf(ParseDateRule("Пасха+x"), DateFieldUse::Event, RecurrenceStart{1900, false, 2027, 2028}));
 }
 
 // The start of a rule is a day the day view lists: for every form, over the

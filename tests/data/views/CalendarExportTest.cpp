@@ -23,7 +23,7 @@ LineList Lines(std::initializer_list<const char*> utf8Lines)
 ExportedCalendar Export(const LineList& events, const LineList& names = {}, const DisplaySettings& settings = {},
                         bool nameDays = false)
 {
-    return ExportCalendar(events, names, settings, CalendarExportOptions{2027, 2037, nameDays});
+    return ExportCalendar(events, names, settings, CalendarExportOptions{2027, 2037, nameDays, std::nullopt});
 }
 
 TEST(CalendarExport, TextsAreTheDayViewsInUtf8WithoutTheHintMark)
