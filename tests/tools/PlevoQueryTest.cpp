@@ -120,7 +120,7 @@ TEST_F(PlevoQuery, DayAsTsvHasEveryCellEscapedAndTheNameDays)
                      "6 июн\t***\tПраздник\t!\t\ta00000606\n"
                      "6 июн 1941\t62 года\t* Событие\\tс табом\t%\t\\r\\nпуть C:\\\\data\tc19410606\n"
                      "--\n"
-                     " Иван\n"
+                     "Иван\n"
                      "Мария\n");
 }
 
@@ -133,7 +133,7 @@ TEST_F(PlevoQuery, SettingsBesideTheExecutableApply)
                      "6 июн 1941\t62 года\t* Событие\\tс табом\t%\t\\r\\nпуть C:\\\\data\tc19410606\n"
                      "6 июн 2050\t-47 лет\tБудущее\t%\t\tc20500606\n"
                      "--\n"
-                     " Иван\n"
+                     "Иван\n"
                      "Мария\n");
 }
 
@@ -191,7 +191,7 @@ TEST_F(PlevoQuery, AFileNamedInUtf8OnDiskLoadsFromAListInEitherEncoding)
                          "6 июн\t***\tИменины соседа\t*\t\ta00000606\n"
                          "6 июн 1941\t62 года\t* Событие\\tс табом\t%\t\\r\\nпуть C:\\\\data\tc19410606\n"
                          "--\n"
-                         " Иван\n"
+                         "Иван\n"
                          "Мария\n");
     }
 }
@@ -307,7 +307,7 @@ TEST_F(InstalledPlevoQuery, FillsTheUsersFolderFromTheSampleAndKeepsTheUsersChan
                                   "6 июн\t***\tПраздник\t!\t\ta00000606\n"
                                   "6 июн 1941\t62 года\t* Событие\\tс табом\t%\t\\r\\nпуть C:\\\\data\tc19410606\n"
                                   "--\n"
-                                  " Иван\n"
+                                  "Иван\n"
                                   "Мария\n";
     const std::vector<std::string> xdg{"XDG_DATA_HOME=" + (dir / "xdg").string()};
     Outcome r = RunInstalled({"--tsv", "day", "2003-06-06"}, xdg);
@@ -376,7 +376,7 @@ TEST_F(PlevoQuery, MissingFileListIsReportedAndTheAnswerStillGiven)
     EXPECT_EQ(r.out, "Дата: 6 июн 2003 - 0 из 0\n"
                      "\t\t Данных нет\t\t\t\n"
                      "--\n"
-                     " Иван\n"
+                     "Иван\n"
                      "Мария\n");
 }
 
@@ -516,7 +516,7 @@ std::string Tsv(const plevo::GridTable& grid, const std::string& caption, const 
     if (nameDays) {
         out += "--\n";
         for (const std::string& name : *nameDays)
-            out += Escaped(name) + "\n";
+            out += Escaped(std::string(plevo::TrimControls(name))) + "\n";
     }
     return out;
 }
@@ -580,8 +580,8 @@ TEST_F(PlevoQuery, AnswersAsTheViewsOverTheWholeStore)
         EXPECT_EQ(Run({"--tsv", "year", std::to_string(year)}).out, Tsv(grid, text.caption, nullptr)) << year;
     }
     for (const auto& [typed, caseSensitive] : std::vector<std::pair<std::string, bool>>{
-             {"ВОСКР", false}, {"!один", true}, {"строка", true}, {"СТРОКА", true}, {"ab", true}, {"зима", false},
-             {"победа", false}, {"ёлка", false}, {"ӘЖЕ", false}, {"✓", true}, {"ωΜΈΓα", false}, {"Ёл", true}}) {
+             {"ВОСКР", false}, {"!один", true}, {"строка", true}, {"СТРОКА", true}, {"зима", false},
+             {"победа", false}, {"ёлка", false}, {"ӘЖЕ", false}, {"ωΜΈΓα", false}, {"же ✓", true}, {"ЁЛК", false}}) {
         const plevo::ViewText text = plevo::SearchKeyword(grid, store, settings, typed, caseSensitive);
         std::vector<std::string> args{"--tsv", "search", typed};
         if (!caseSensitive)
@@ -620,6 +620,35 @@ TEST_F(PlevoQuery, LinesOfManyChunksAreReadWhole)
     const plevo::DayViewText text = plevo::ShowDayEvents(grid, store, names, plevo::DisplaySettings(), plevo::CivilDate{2003, 6, 6});
     ASSERT_EQ(text.count, 4);
     EXPECT_EQ(Run({"--tsv", "day", "2003-06-06"}).out, Tsv(grid, text.caption, &text.nameDays));
+}
+
+// The window searches nothing for a text under three characters; a script is
+// told so. Characters count, not bytes, after the blanks around are trimmed.
+TEST_F(PlevoQuery, ASearchTextShorterThanThreeCharactersIsAUsageError)
+{
+    const struct {
+        const char* text;
+        bool searches;
+    } cases[] = {
+        {"ab", false}, {"ан", false}, {" \tан  ", false}, {"", false}, {"𞤀𞤁", false},
+        {"абв", true}, {"  Ёлк ", true}, {"𞤀𞤁𞤂", true},
+    };
+    for (const auto& c : cases) {
+        for (const bool nocase : {false, true}) {
+            std::vector<std::string> args{"search", c.text};
+            if (nocase)
+                args.push_back("--nocase");
+            const Outcome r = Run(args);
+            SCOPED_TRACE(testing::Message() << '"' << c.text << '"' << (nocase ? " --nocase" : ""));
+            if (c.searches) {
+                EXPECT_EQ(r.status, 0) << r.err;
+                continue;
+            }
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err.rfind("plevo-query: текст поиска короче трёх символов\n", 0), 0u) << r.err;
+        }
+    }
 }
 
 class PlevoQueryUsage : public PlevoQuery, public ::testing::WithParamInterface<std::vector<std::string>> {};

@@ -6,6 +6,7 @@
 
 #include "data/text/Utf8.h"
 #include "data/views/Upcoming.h"
+#include "data/views/Views.h"
 
 namespace plevo::query {
 
@@ -179,6 +180,10 @@ Query ParseArguments(int argc, char** argv)
             throw UsageError{"search принимает один текст (текст с пробелами заключите в кавычки)"};
         if (!utf8::Validate(operands[1]).valid)
             throw UsageError{"текст поиска не в кодировке UTF-8"};
+        // The window searches nothing for such a text and says nothing; a
+        // script is told, rather than handed an empty answer.
+        if (!SearchKeyOf(operands[1], true).Searches())
+            throw UsageError{"текст поиска короче трёх символов"};
         query.text = std::string(operands[1]);
     } else if (command == "upcoming") {
         query.command = Command::Upcoming;

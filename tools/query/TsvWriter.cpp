@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data/views/GridTable.h"
+#include "data/views/Views.h"
 
 namespace plevo::query {
 
@@ -62,6 +63,11 @@ void AppendEscaped(std::string& out, std::string_view text)
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
+void AppendNameDay(std::string& out, std::string_view name)
+{
+    AppendEscaped(out, TrimControls(name));
+}
+
 void WriteTsv(std::string& out, const GridTable& grid, const std::string& caption,
               const std::vector<std::string>* nameDays)
 {
@@ -78,7 +84,7 @@ void WriteTsv(std::string& out, const GridTable& grid, const std::string& captio
     if (nameDays) {
         out += "--\n";
         for (const std::string& name : *nameDays) {
-            AppendEscaped(out, name);
+            AppendNameDay(out, name);
             out += '\n';
         }
     }

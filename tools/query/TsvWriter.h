@@ -21,6 +21,11 @@ char* EscapeInto(char* end, std::string_view text);
 
 void AppendEscaped(std::string& out, std::string_view text);
 
+// A name day as a script reads it, escaped: the name without the blanks
+// around it, such as the one that parts the first name of a line from the
+// date field (the window's box shows " Симеон").
+void AppendNameDay(std::string& out, std::string_view name);
+
 // day, year and search: the caption, one line per grid row with every cell,
 // and for day "--" and the name days.
 void WriteTsv(std::string& out, const GridTable& grid, const std::string& caption,

@@ -51,7 +51,7 @@ void UpcomingTsvWriter::Day(std::chrono::year_month_day date, const GridTable& g
     for (const std::string& name : text.nameDays) {
         names_ += iso;
         names_ += '\t';
-        AppendEscaped(names_, name);
+        AppendNameDay(names_, name);
         names_ += '\n';
     }
     if (out_.size() >= kFlushBytes) {
