@@ -13,7 +13,7 @@ cmake=${CMAKE:-cmake}
 "$cmake" --build "$build" -j2
 
 status=0
-for target in fuzz_event_line fuzz_ini fuzz_prefilter fuzz_loader; do
+for target in fuzz_event_line fuzz_ini fuzz_prefilter fuzz_loader fuzz_import; do
     # New inputs go to a scratch folder; the seeds in the tree stay as they are.
     work=$(mktemp -d)
     echo "== $target: $seconds s"

@@ -17,6 +17,7 @@ packages=(
   unicode-data                      # CaseFolding.txt, the source of the letter-case table built in
   python3-icalendar python3-recurring-ical-events   # the independent reader of the export's test
   python3-dateutil                                  # the independent Easter dates of the computus test
+  python3-vobject                   # the independent reader of contact files in the import's test
   calcurse                          # a second independent reader of the export, which drops what it cannot read
   dbus-daemon python3-dbus python3-gi   # the reminder's test: a session bus and a recorder of notifications
   dunst                             # the reminder seen under Xvfb as a person sees it

@@ -168,6 +168,23 @@ QPixmap Binoculars()
     });
 }
 
+QPixmap ContactCard()
+{
+    return Picture(16, [](QPainter& p) {
+        // An address card with a person on it, and a green arrow from it into the text.
+        Box(p, 0, 1, 12, 9, kWhite, kBlack);
+        p.fillRect(2, 3, 3, 3, kMaroon);
+        p.fillRect(1, 6, 5, 3, kMaroon);
+        p.fillRect(2, 3, 3, 1, kYellow);
+        for (int y : {3, 5, 7})
+            p.fillRect(7, y, 4, 1, kGray);
+        p.fillRect(10, 9, 2, 4, kGreen);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kGreen);
+        p.drawPolygon(QPolygon({QPoint(7, 12), QPoint(15, 12), QPoint(11, 16)}));
+    });
+}
+
 QIcon IconOf(const QPixmap& pixmap)
 {
     QIcon icon;
@@ -190,5 +207,6 @@ QIcon EditorIcons::SaveFile() { return IconOf(Diskette()); }
 QIcon EditorIcons::Font() { return IconOf(Letters()); }
 QIcon EditorIcons::Print() { return IconOf(Printer()); }
 QIcon EditorIcons::Find() { return IconOf(Binoculars()); }
+QIcon EditorIcons::Import() { return IconOf(ContactCard()); }
 
 } // namespace plevo

@@ -15,6 +15,7 @@ public:
     static QIcon Font();      // the letters ABC
     static QIcon Print();     // a printer
     static QIcon Find();      // binoculars
+    static QIcon Import();    // an address card and an arrow into the text
 };
 
 } // namespace plevo

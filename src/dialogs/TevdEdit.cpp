@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -239,6 +240,8 @@ TevdEdit::TevdEdit(QWidget* parent)
     , SetupPrinter(RealSetupPrinter)
     , HasPrinter(RealHasPrinter)
     , GetPdfFileName(RealPdfFileName)
+    , GetImportFileName(editor::AskImportFileName)
+    , ImportFile([](const QString& path) { return editor::RunImport(editor::QueryProgram(), path); })
 {
     setObjectName(QStringLiteral("evdEdit"));
     setWindowTitle(kCaption);
@@ -291,6 +294,7 @@ void TevdEdit::CreateActions()
     m_exit = action("Exit1", QStringLiteral("Выход"), {}, &TevdEdit::Button4Click);
     m_find = action("Find1", QStringLiteral("Найти..."), {}, &TevdEdit::Button8Click);
     m_replace = action("Replace1", QStringLiteral("Заменить..."), {}, &TevdEdit::Button9Click);
+    m_import = action("Import1", QStringLiteral("Импорт..."), {}, &TevdEdit::Import1Click);
 
     m_open->setIcon(EditorIcons::OpenFile());
     m_open->setToolTip(QStringLiteral("Открыть файл"));
@@ -302,6 +306,8 @@ void TevdEdit::CreateActions()
     m_print->setToolTip(QStringLiteral("Напечатать файл"));
     m_find->setIcon(EditorIcons::Find());
     m_find->setToolTip(QStringLiteral("Найти текст"));
+    m_import->setIcon(EditorIcons::Import());
+    m_import->setToolTip(QStringLiteral("Импорт дат из контактов и календарей"));
 }
 
 void TevdEdit::CreateMenu()
@@ -312,6 +318,7 @@ void TevdEdit::CreateMenu()
     file->addAction(m_open);
     file->addAction(m_save);
     file->addAction(m_saveAs);
+    file->addAction(m_import);
     file->addAction(m_font);
     file->addSeparator();
     file->addAction(m_print);
@@ -345,6 +352,7 @@ void TevdEdit::CreateToolBar()
     };
     button(m_open);
     button(m_save);
+    button(m_import);
     m_toolBar->addSeparator();
     button(m_font);
     m_toolBar->addSeparator();
@@ -628,6 +636,27 @@ void TevdEdit::Button9Click()
     m_replaceDialog->show();
     m_replaceDialog->raise();
     m_replaceDialog->activateWindow();
+}
+
+// The lines go into the text for the user to check, change and save; the
+// summary stays in the status bar a while.
+void TevdEdit::Import1Click()
+{
+    constexpr int kSummaryMilliseconds = 30000;
+    const QString path = GetImportFileName(this, m_importFolder.isEmpty() ? m_openFolder : m_importFolder);
+    if (path.isEmpty())
+        return;
+    m_importFolder = QFileInfo(path).absolutePath();
+    editor::ImportedLines imported;
+    {
+        const platform::BusyCursor busy;
+        imported = ImportFile(path);
+    }
+    editor::InsertLines(*RichEdit1, imported.lines);
+    statusBar()->showMessage(imported.summary, kSummaryMilliseconds);
+    if (!imported.ok)
+        platform::ShowError(this, QStringLiteral("Импорт из файла %1: %2")
+                                      .arg(QDir::toNativeSeparators(path), imported.summary));
 }
 
 void TevdEdit::FindDialog1Find(QObject* sender)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/files/EditorText.h"
+#include "dialogs/EditorImport.h"
 
 #include <QFont>
 #include <QMainWindow>
@@ -51,6 +52,10 @@ public:
     std::function<bool()> HasPrinter;
     // The PDF file to print into, or an empty text when cancelled.
     std::function<QString(QWidget* parent, const QString& folder, const QString& proposedName)> GetPdfFileName;
+    // The file to import, or an empty text when cancelled.
+    std::function<QString(QWidget* parent, const QString& folder)> GetImportFileName;
+    // Its event lines and the summary, as plevo-query import gives them.
+    std::function<editor::ImportedLines(const QString& path)> ImportFile;
 
     TRichEditEx* RichEdit() const { return RichEdit1; }
     FindDialog* FindDialog1() const { return m_findDialog; }
@@ -70,6 +75,7 @@ public:
     void Button4Click(); // Exit
     void Button8Click(); // Find
     void Button9Click(); // Replace
+    void Import1Click();
     void FindDialog1Find(QObject* sender);
     void ReplaceDialog1Replace(QObject* sender);
     void RichEdit1SelectionChange();
@@ -119,11 +125,13 @@ private:
     QAction* m_exit = nullptr;
     QAction* m_find = nullptr;
     QAction* m_replace = nullptr;
+    QAction* m_import = nullptr;
 
     QString m_fileName;
     text::FileFormat m_format;
     QString m_openFolder;
     QString m_saveFolder;
+    QString m_importFolder; // where the last imported file was
     QFont m_fontDialogFont; // the font the font dialog last gave
     QEventLoop* m_modalLoop = nullptr;
 };

@@ -104,6 +104,22 @@ std::string StampLine(std::time_t stamp)
     return line;
 }
 
+// "X-PLEVO-FIELD:Пасха+49 +": a value of letters, digits and signs that
+// needs neither escaping nor folding is written here, any other by libical.
+std::string SourceLine(const std::string& source)
+{
+    constexpr std::size_t kMaxOctets = 75;
+    const bool plain = std::none_of(source.begin(), source.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 || b == 0x7F || c == ',' || c == ';' || c == '\\' || c == ':' || c == '"';
+    });
+    if (plain && kSourceProperty.size() + 1 + source.size() <= kMaxOctets)
+        return std::string(kSourceProperty) + ":" + source + "\r\n";
+    Property property(icalproperty_new_x(source.c_str()));
+    icalproperty_set_x_name(property.get(), kSourceProperty.data());
+    return Line(std::move(property));
+}
+
 std::string RuleLine(const std::string& text)
 {
     const struct icalrecurrencetype rule = icalrecurrencetype_from_string(text.c_str());
@@ -194,6 +210,7 @@ const std::string& EntryWriter::Body(const ExportedEvent& event)
     body_ += Shared(categories_, event.category,
                     [&] { return Line(Property(icalproperty_new_categories(event.category.c_str()))); });
     body_ += transparent_;
+    body_ += SourceLine(event.source);
     body_ += options_.extraLines;
     if (options_.alarmDaysAhead)
         body_ += AlarmText(*options_.alarmDaysAhead, event.summary);

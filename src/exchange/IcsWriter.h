@@ -12,6 +12,10 @@ namespace plevo {
 
 struct ExportedEvent;
 
+// The property of every entry that holds the line's own date field and
+// marker (ExportedEvent::source), so that an import gives the line back.
+inline constexpr std::string_view kSourceProperty = "X-PLEVO-FIELD";
+
 struct EntryOptions {
     // The DTSTAMP of every entry (UTC): the same data and stamp give the same
     // bytes. A time outside the years 1..9999 is taken as the nearest one inside.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/events/EventLine.h"
 #include "data/text/Utf8.h"
 #include "data/views/Upcoming.h"
 #include "data/views/Views.h"
@@ -23,6 +24,9 @@ constexpr std::string_view kUsage =
     "  plevo-query ics [--from ГОД] [--to ГОД] [--names] [--alarm ДНЕЙ] > даты.ics\n"
     "                                              показываемые события (с --names и именины)\n"
     "                                              в файле iCalendar для календаря на компьютере или телефоне\n"
+    "  plevo-query import [--category ЗНАК] [--skip-known ФАЙЛ-ИЛИ-ПАПКА] ФАЙЛ...\n"
+    "                                              строки событий из файлов контактов (vCard), календарей\n"
+    "                                              (iCalendar) и calendar(1); итог - в stderr\n"
     "\n"
     "  --tsv     вывод для скриптов: заголовок, затем строки таблицы со всеми ячейками через TAB;\n"
     "            для day после строки \"--\" имена, по одному в строке; для upcoming перед ячейками\n"
@@ -33,6 +37,9 @@ constexpr std::string_view kUsage =
     "  --to      ics: последний год дней, отсчитанных от Пасхи (по умолчанию --from + 10,\n"
     "            не больше чем --from + 200)\n"
     "  --names   ics: добавить именины из names.inf\n"
+    "  --category import: знак категории всего, что не день рождения (по умолчанию %)\n"
+    "  --skip-known import: пропустить события, чьи дата и описание уже есть в файле событий\n"
+    "            или в файлах .evd папки\n"
     "  --alarm   ics: напоминание за ДНЕЙ дней (от 0 до 30) в 9:00, при 0 - в начале дня\n"
     "  --help    эта справка\n"
     "  --        конец параметров (для ТЕКСТА, который начинается с --)\n"
@@ -119,6 +126,7 @@ Query ParseArguments(int argc, char** argv)
     bool nocase = false;
     IcsOptions ics;
     std::optional<std::string_view>& from = ics.from;
+    std::optional<std::string_view> category, skipKnown;
     bool optionsEnd = false;
     std::vector<std::string_view> operands;
     for (int i = 1; i < argc; ++i) {
@@ -139,10 +147,14 @@ Query ParseArguments(int argc, char** argv)
             nocase = true;
         } else if (arg == "--names") {
             ics.names = true;
-        } else if (arg == "--from" || arg == "--to" || arg == "--alarm") {
+        } else if (arg == "--from" || arg == "--to" || arg == "--alarm" || arg == "--category" || arg == "--skip-known") {
             if (i + 1 == argc)
                 throw UsageError{"после " + std::string(arg) + " нужно значение"};
-            (arg == "--from" ? from : arg == "--to" ? ics.to : ics.alarm) = argv[++i];
+            (arg == "--from"       ? from
+             : arg == "--to"       ? ics.to
+             : arg == "--alarm"    ? ics.alarm
+             : arg == "--category" ? category
+                                   : skipKnown) = argv[++i];
         } else {
             throw UsageError{"неизвестный параметр " + std::string(arg)};
         }
@@ -150,7 +162,7 @@ Query ParseArguments(int argc, char** argv)
     if (query.help)
         return query;
     if (operands.empty())
-        throw UsageError{"не указана команда: day, year, search, upcoming или ics"};
+        throw UsageError{"не указана команда: day, year, search, upcoming, ics или import"};
 
     const std::string_view command = operands.front();
     const std::size_t extra = operands.size() - 1;
@@ -205,6 +217,18 @@ Query ParseArguments(int argc, char** argv)
         if (extra != 0)
             throw UsageError{"ics не принимает других аргументов, кроме --from, --to, --names и --alarm"};
         ReadIcsOptions(ics, LocalToday(), query.ics);
+    } else if (command == "import") {
+        query.command = Command::Import;
+        if (extra == 0)
+            throw UsageError{"import принимает один или несколько файлов"};
+        query.files.assign(operands.begin() + 1, operands.end());
+        if (category) {
+            if (category->size() != 1 || !CategoryOfMarker(category->front()))
+                throw UsageError{"неверный знак категории \"" + std::string(*category) + "\": нужен один из ! : % | = + *"};
+            query.category = category->front();
+        }
+        if (skipKnown)
+            query.skipKnown = std::string(*skipKnown);
     } else {
         throw UsageError{"неизвестная команда " + std::string(command)};
     }
@@ -214,8 +238,10 @@ Query ParseArguments(int argc, char** argv)
         throw UsageError{"--from бывает только у upcoming и ics"};
     if ((ics.to || ics.names || ics.alarm) && query.command != Command::Ics)
         throw UsageError{"--to, --names и --alarm бывают только у ics"};
-    if (query.tsv && query.command == Command::Ics)
-        throw UsageError{"--tsv не бывает у ics"};
+    if ((category || skipKnown) && query.command != Command::Import)
+        throw UsageError{"--category и --skip-known бывают только у import"};
+    if (query.tsv && IsExchangeCommand(query.command))
+        throw UsageError{"--tsv не бывает у " + std::string(CommandName(query.command))};
     query.caseSensitive = !nocase;
     return query;
 }
@@ -233,13 +259,14 @@ std::string_view CommandName(Command command)
     case Command::Search: return "search";
     case Command::Upcoming: return "upcoming";
     case Command::Ics: return "ics";
+    case Command::Import: return "import";
     }
     return {};
 }
 
 bool IsExchangeCommand(Command command)
 {
-    return command == Command::Ics;
+    return command == Command::Ics || command == Command::Import;
 }
 
 } // namespace plevo::query

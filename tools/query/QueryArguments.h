@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/dates/CivilDate.h"
 #include "data/views/CalendarExport.h"
@@ -17,6 +18,7 @@ enum class Command {
     Search,   // the keyword search
     Upcoming, // the day views of today and the days ahead
     Ics,      // the calendar file (plevo-exchange)
+    Import,   // event lines from contact and calendar files (plevo-exchange)
 };
 
 // The command's word on the command line: "day", "ics".
@@ -36,6 +38,9 @@ struct Query {
     std::string text;   // of the search, UTF-8
     bool caseSensitive = true;
     CalendarExportOptions ics;
+    std::vector<std::string> files; // of import
+    char category = '%';            // import: the marker of what is no birthday
+    std::string skipKnown;          // import: the event file or folder whose events are left out
 };
 
 // A command line that asks for nothing that can be done; the message is

@@ -59,10 +59,16 @@ Description SplitDescription(std::string_view text, char marker)
     return d;
 }
 
+namespace {
+
+constexpr std::string_view kBornPrefix = "род. ";
+constexpr std::string_view kBirthdayPrefix = "День рождения ";
+constexpr char kBirthdaySuffix = '!';
+
+} // namespace
+
 void SplitDescription(std::string_view text, char marker, std::string& shown, std::string& comment)
 {
-    static const std::string kBornPrefix = "род. ";
-    static const std::string kBirthdayPrefix = "День рождения ";
 
     const std::string_view body = SkipBlanks(text.empty() ? text : text.substr(1));
     const std::size_t brace = body.find('{');
@@ -88,10 +94,19 @@ void SplitDescription(std::string_view text, char marker, std::string& shown, st
     } else if (marker == '|') {
         shown += kBirthdayPrefix;
         shown += shownText;
-        shown += '!';
+        shown += kBirthdaySuffix;
     } else {
         shown += shownText;
     }
+}
+
+std::string_view DescriptionOfShown(std::string_view shown, char marker)
+{
+    if (marker == '=' && shown.starts_with(kBornPrefix))
+        return shown.substr(kBornPrefix.size());
+    if (marker == '|' && shown.starts_with(kBirthdayPrefix) && shown.ends_with(kBirthdaySuffix))
+        return shown.substr(kBirthdayPrefix.size(), shown.size() - kBirthdayPrefix.size() - 1);
+    return shown;
 }
 
 bool IsCategoryShown(const DisplaySettings& settings, char marker)

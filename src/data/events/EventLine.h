@@ -55,6 +55,10 @@ Description SplitDescription(std::string_view text, char marker);
 // The same into `shown` and `comment`, whose texts are replaced but keep their memory.
 void SplitDescription(std::string_view text, char marker, std::string& shown, std::string& comment);
 
+// The description a shown text (without the comment's mark) was made from:
+// the shown text without what the marker adds ("День рождения …!", "род. …").
+std::string_view DescriptionOfShown(std::string_view shown, char marker);
+
 // The show flag of the marker's category; false for a character that is no marker.
 bool IsCategoryShown(const DisplaySettings& settings, char marker);
 

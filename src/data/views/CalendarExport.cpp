@@ -77,14 +77,6 @@ private:
     std::unordered_map<std::uint64_t, int> seen_;
 };
 
-// "Год: 1799", "Год: 44 до н. э."
-std::string YearNote(std::int32_t year)
-{
-    if (year < 0)
-        return "Год: " + std::to_string(-static_cast<std::int64_t>(year)) + " до н. э.";
-    return "Год: " + std::to_string(year);
-}
-
 // The comment's lines in UTF-8, joined by LF. A comment starts with the CR LF
 // of its first line, and CR LF parts the others.
 std::string CommentLines(std::string_view comment)
@@ -141,11 +133,14 @@ void AddEvents(const EventStore& store, const DisplaySettings& settings, const C
         std::string description;
         if (rule.year != 0 && rule.year != static_cast<int>(recurrence->start.year()))
             description = YearNote(rule.year);
-        const std::string comment = CommentLines(SplitDescription(parts.rest, parts.marker()).comment);
+        const std::string lineComment = SplitDescription(parts.rest, parts.marker()).comment;
+        const std::string comment = CommentLines(lineComment);
         if (!comment.empty())
             description += description.empty() ? comment : "\n" + comment;
         event.description = std::move(description);
         event.category = Categories()[static_cast<std::size_t>(*category)].caption;
+        // A "{" after the marker tells that the line has a comment, which may be empty.
+        event.source = ExportText(parts.dateField) + ' ' + parts.marker() + (lineComment.empty() ? "" : "{");
         calendar.events.push_back(std::move(event));
     }
 }
@@ -189,11 +184,19 @@ void AddNameDays(const NameDayList& names, const CalendarExportOptions& options,
         event.recurrence = *recurrence;
         event.summary = std::string(kNameDaysCategory) + ": " + ExportText(list);
         event.category = kNameDaysCategory;
+        event.source = ExportText(line.substr(0, space));
         calendar.events.push_back(std::move(event));
     }
 }
 
 } // namespace
+
+std::string YearNote(std::int32_t year)
+{
+    if (year < 0)
+        return "Год: " + std::to_string(-static_cast<std::int64_t>(year)) + " до н. э.";
+    return "Год: " + std::to_string(year);
+}
 
 std::string ListedDayUid(std::string_view uid, int easterYear)
 {

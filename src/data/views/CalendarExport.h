@@ -35,6 +35,10 @@ struct ExportedEvent {
     std::string summary;     // the day view's text, without the "* " that points to a hint
     std::string description; // the comment's lines, and the event's year where the start cannot show it; LF between lines
     std::string category;    // the category's name in the settings dialog
+    // The line's own date field and marker ("Пасха+49 +"), and "{" when the
+    // line has a comment (perhaps an empty one), from which an import gives
+    // the line back as it was; a name day's date field alone.
+    std::string source;
 };
 
 struct CalendarExportOptions {
@@ -52,6 +56,10 @@ inline constexpr int kMaxAlarmDaysAhead = 30;
 // year of the day's Easter before the "@" ("…-2027@…"), the same in every
 // export that lists that day.
 std::string ListedDayUid(std::string_view uid, int easterYear);
+
+// The first line of an exported description when the series cannot show the
+// event's year: "Год: 1799", "Год: 44 до н. э.".
+std::string YearNote(std::int32_t year);
 
 struct ExportedCalendar {
     std::vector<ExportedEvent> events;
