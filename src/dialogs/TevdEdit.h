@@ -132,6 +132,8 @@ private:
     QString m_openFolder;
     QString m_saveFolder;
     QString m_importFolder; // where the last imported file was
+    // PDFs go where documents go, not among the event files; then where the last one went.
+    QString m_pdfFolder;
     QFont m_fontDialogFont; // the font the font dialog last gave
     QEventLoop* m_modalLoop = nullptr;
 };

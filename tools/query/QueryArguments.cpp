@@ -97,6 +97,17 @@ struct IcsOptions {
     bool names = false;
 };
 
+// A number of seconds given with --timeout.
+int ReadTimeout(std::string_view text)
+{
+    constexpr int kMaxTimeout = 600;
+    const std::optional<int> seconds = ReadDecimal(text, 3);
+    if (!seconds || *seconds < 1 || *seconds > kMaxTimeout)
+        throw UsageError{"неверное число секунд \"" + std::string(text) + "\" после --timeout: нужно число от 1 до " +
+                         std::to_string(kMaxTimeout)};
+    return *seconds;
+}
+
 void ReadIcsOptions(const IcsOptions& options, CivilDate today, CalendarExportOptions& request)
 {
     // Dates lists reach ten years past the first one unless told otherwise.
@@ -127,6 +138,8 @@ Query ParseArguments(int argc, char** argv)
     IcsOptions ics;
     std::optional<std::string_view>& from = ics.from;
     std::optional<std::string_view> category, skipKnown;
+    std::optional<std::string_view> user, passwordFile, timeout;
+    bool force = false;
     bool optionsEnd = false;
     std::vector<std::string_view> operands;
     for (int i = 1; i < argc; ++i) {
@@ -147,14 +160,20 @@ Query ParseArguments(int argc, char** argv)
             nocase = true;
         } else if (arg == "--names") {
             ics.names = true;
-        } else if (arg == "--from" || arg == "--to" || arg == "--alarm" || arg == "--category" || arg == "--skip-known") {
+        } else if (arg == "--force") {
+            force = true;
+        } else if (arg == "--from" || arg == "--to" || arg == "--alarm" || arg == "--user" ||
+                   arg == "--password-file" || arg == "--timeout" || arg == "--category" || arg == "--skip-known") {
             if (i + 1 == argc)
                 throw UsageError{"после " + std::string(arg) + " нужно значение"};
             (arg == "--from"       ? from
              : arg == "--to"       ? ics.to
              : arg == "--alarm"    ? ics.alarm
+             : arg == "--user"     ? user
+             : arg == "--timeout"  ? timeout
              : arg == "--category" ? category
-                                   : skipKnown) = argv[++i];
+             : arg == "--skip-known" ? skipKnown
+                                     : passwordFile) = argv[++i];
         } else {
             throw UsageError{"неизвестный параметр " + std::string(arg)};
         }
@@ -162,7 +181,7 @@ Query ParseArguments(int argc, char** argv)
     if (query.help)
         return query;
     if (operands.empty())
-        throw UsageError{"не указана команда: day, year, search, upcoming, ics или import"};
+        throw UsageError{"не указана команда: day, year, search, upcoming, ics, publish или import"};
 
     const std::string_view command = operands.front();
     const std::size_t extra = operands.size() - 1;
@@ -229,19 +248,40 @@ Query ParseArguments(int argc, char** argv)
         }
         if (skipKnown)
             query.skipKnown = std::string(*skipKnown);
+    } else if (command == "publish") {
+        query.command = Command::Publish;
+        if (extra != 1)
+            throw UsageError{"publish принимает один адрес календаря"};
+        query.publish.url = std::string(operands[1]);
+        ReadIcsOptions(ics, LocalToday(), query.ics);
+        if (user && user->empty())
+            throw UsageError{"пустое имя после --user"};
+        if (passwordFile && !user)
+            throw UsageError{"--password-file бывает только вместе с --user"};
+        query.publish.user = std::string(user.value_or(""));
+        query.publish.passwordFile = std::string(passwordFile.value_or(""));
+        query.publish.force = force;
+        if (timeout)
+            query.publish.timeoutSeconds = ReadTimeout(*timeout);
     } else {
         throw UsageError{"неизвестная команда " + std::string(command)};
     }
     if (nocase && query.command != Command::Search)
         throw UsageError{"--nocase бывает только у search"};
-    if (from && query.command != Command::Ics && query.command != Command::Upcoming)
-        throw UsageError{"--from бывает только у upcoming и ics"};
-    if ((ics.to || ics.names || ics.alarm) && query.command != Command::Ics)
-        throw UsageError{"--to, --names и --alarm бывают только у ics"};
+    // ics and publish write the shown events; import reads other files.
+    const bool calendar = query.command == Command::Ics || query.command == Command::Publish;
+    if (from && !calendar && query.command != Command::Upcoming)
+        throw UsageError{"--from бывает только у upcoming, ics и publish"};
+    if ((ics.to || ics.names || ics.alarm) && !calendar)
+        throw UsageError{"--to, --names и --alarm бывают только у ics и publish"};
+    if ((user || passwordFile || timeout || force) && query.command != Command::Publish)
+        throw UsageError{"--user, --password-file, --force и --timeout бывают только у publish"};
     if ((category || skipKnown) && query.command != Command::Import)
         throw UsageError{"--category и --skip-known бывают только у import"};
-    if (query.tsv && IsExchangeCommand(query.command))
-        throw UsageError{"--tsv не бывает у " + std::string(CommandName(query.command))};
+    if (query.tsv && calendar)
+        throw UsageError{"--tsv не бывает у ics и publish"};
+    if (query.tsv && query.command == Command::Import)
+        throw UsageError{"--tsv не бывает у import"};
     query.caseSensitive = !nocase;
     return query;
 }
@@ -260,13 +300,14 @@ std::string_view CommandName(Command command)
     case Command::Upcoming: return "upcoming";
     case Command::Ics: return "ics";
     case Command::Import: return "import";
+    case Command::Publish: return "publish";
     }
     return {};
 }
 
 bool IsExchangeCommand(Command command)
 {
-    return command == Command::Ics || command == Command::Import;
+    return command == Command::Ics || command == Command::Publish || command == Command::Import;
 }
 
 } // namespace plevo::query

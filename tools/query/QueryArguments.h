@@ -19,6 +19,7 @@ enum class Command {
     Upcoming, // the day views of today and the days ahead
     Ics,      // the calendar file (plevo-exchange)
     Import,   // event lines from contact and calendar files (plevo-exchange)
+    Publish,  // the events put on a CalDAV server (plevo-exchange)
 };
 
 // The command's word on the command line: "day", "ics".
@@ -27,6 +28,15 @@ std::string_view CommandName(Command command);
 // Whether the command is carried out by plevo-exchange, the companion that
 // links the calendar-file library.
 bool IsExchangeCommand(Command command);
+
+// Where and how the events are published.
+struct PublishRequest {
+    std::string url;           // the calendar collection, as typed
+    std::string user;          // empty: no login
+    std::string passwordFile;  // empty: the environment or the secret store
+    bool force = false;        // overwrite what changed on the server
+    int timeoutSeconds = 30;   // the longest wait for an answer
+};
 
 struct Query {
     bool help = false;
@@ -37,7 +47,8 @@ struct Query {
     int following = 7;  // upcoming: the days after the first
     std::string text;   // of the search, UTF-8
     bool caseSensitive = true;
-    CalendarExportOptions ics;
+    CalendarExportOptions ics; // of ics and publish
+    PublishRequest publish;
     std::vector<std::string> files; // of import
     char category = '%';            // import: the marker of what is no birthday
     std::string skipKnown;          // import: the event file or folder whose events are left out

@@ -121,6 +121,7 @@ void AnswerFromViews(const Query& query, Reply& reply)
     case Command::Upcoming:
     case Command::Ics:
     case Command::Import:
+    case Command::Publish:
         return; // answered elsewhere
     }
 
