@@ -353,7 +353,7 @@ DateOrProblem ReadDate(const Property& property)
         // "1985-06-12", "19850612"; "1985" or "1985-06" name no day.
         const bool dashes = text.size() > 4 && text[4] == '-';
         const std::string_view year = text.substr(0, 4);
-        if (!IsDigits(year))
+        if (year.size() != 4 || !IsDigits(year))
             return {std::nullopt, DateProblem::Invalid};
         if (text.size() == 4 || (dashes && text.size() <= 7))
             return {std::nullopt, DateProblem::NoDay};

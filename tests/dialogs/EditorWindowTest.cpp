@@ -58,6 +58,7 @@ TEST_F(EditorWindowTest, MenusHoldTheItemsShortcutsAndSeparatorsInOrder)
           {"Открыть...", QKeySequence(Qt::CTRL | Qt::Key_O)},
           {"Сохранить", QKeySequence(Qt::CTRL | Qt::Key_S)},
           {"Сохранить как...", {}},
+          {"Импорт...", {}},
           {"Шрифт...", {}},
           {nullptr, {}},
           {"Печать...", QKeySequence(Qt::CTRL | Qt::Key_P)},
@@ -85,14 +86,15 @@ TEST_F(EditorWindowTest, MenusHoldTheItemsShortcutsAndSeparatorsInOrder)
     }
 }
 
-TEST_F(EditorWindowTest, ToolBarHasFiveFlatButtonsWithHintsAndSeparators)
+TEST_F(EditorWindowTest, ToolBarHasSixFlatButtonsWithHintsAndSeparators)
 {
     auto* bar = edit->findChild<QToolBar*>(QStringLiteral("ToolBar1"));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->height(), 26);
     // Each button, then whether a separator follows it.
     const std::vector<std::pair<QString, bool>> expected = {
-        {QStringLiteral("Открыть файл"), false}, {QStringLiteral("Сохранить файл"), true},
+        {QStringLiteral("Открыть файл"), false}, {QStringLiteral("Сохранить файл"), false},
+        {QStringLiteral("Импорт дат из контактов и календарей"), true},
         {QStringLiteral("Изменить шрифт"), true}, {QStringLiteral("Напечатать файл"), true},
         {QStringLiteral("Найти текст"), true}};
     const QList<QAction*> actions = bar->actions();
@@ -123,9 +125,10 @@ TEST_F(EditorWindowTest, ToolButtonsRunTheMenuCommands)
     // The tool buttons are the menu items themselves: one handler each.
     EXPECT_EQ(bar->actions().at(0), fileItems.at(1)); // Open
     EXPECT_EQ(bar->actions().at(1), fileItems.at(2)); // Save
-    EXPECT_EQ(bar->actions().at(3), fileItems.at(4)); // Font
-    EXPECT_EQ(bar->actions().at(5), fileItems.at(6)); // Print
-    EXPECT_EQ(bar->actions().at(7), searchItems.at(0)); // Find
+    EXPECT_EQ(bar->actions().at(2), fileItems.at(4)); // Import
+    EXPECT_EQ(bar->actions().at(4), fileItems.at(5)); // Font
+    EXPECT_EQ(bar->actions().at(6), fileItems.at(7)); // Print
+    EXPECT_EQ(bar->actions().at(8), searchItems.at(0)); // Find
 
     savePaths.push_back(QString()); // Save of an unnamed text asks for a name
     QTest::mouseClick(bar->widgetForAction(bar->actions().at(1)), Qt::LeftButton);

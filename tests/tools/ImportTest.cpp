@@ -87,9 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "BEGIN:VCARD\nVERSION:3.0\nFN:Февраль\nBDAY:2023-02-30\nEND:VCARD\n"
                    "BEGIN:VCARD\nVERSION:3.0\nFN:Только год\nBDAY:1985\nEND:VCARD\n"
                    "BEGIN:VCARD\nVERSION:3.0\nFN:Месяц\nBDAY:1985-13-01\nEND:VCARD\n"
-                   "BEGIN:VCARD\nVERSION:3.0\nFN:Слова\nBDAY;VALUE=text:в июне\nEND:VCARD\n",
+                   "BEGIN:VCARD\nVERSION:3.0\nFN:Слова\nBDAY;VALUE=text:в июне\nEND:VCARD\n"
+                   "BEGIN:VCARD\nVERSION:3.0\nFN:Две цифры\nBDAY:12\nEND:VCARD\n",
                    "",
-                   "импортировано 0, пропущено 6 (нет даты: 1, нет имени: 1, неверная дата: 3, дата без дня: 1)"}));
+                   "импортировано 0, пропущено 7 (нет даты: 1, нет имени: 1, неверная дата: 4, дата без дня: 1)"}));
 
 std::string Calendar(const std::vector<std::string>& events)
 {
