@@ -29,7 +29,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 today=$(date +%-d/%-m)
 
-# run LABEL COMMAND...: the command's seconds and peak resident set, its output dropped.
+# run LABEL COMMAND...: the command's wall-clock and processor seconds (the latter decides on a
+# busy machine) and its peak resident set, its output dropped.
 run() {
     local label=$1
     shift
@@ -39,8 +40,10 @@ label, command = sys.argv[1], sys.argv[2:]
 start = time.monotonic()
 status = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
 seconds = time.monotonic() - start
-peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
-print(f"  {label:<22} {seconds:7.2f} s  peak {peak:7.0f} MB  status {status}")
+usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+cpu = usage.ru_utime + usage.ru_stime
+print(f"  {label:<22} {seconds:7.2f} s wall  {cpu:7.2f} s processor  peak {usage.ru_maxrss / 1024:7.0f} MB"
+      f"  status {status}")
 PY
 }
 
