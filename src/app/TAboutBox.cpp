@@ -9,6 +9,8 @@
 namespace plevo {
 namespace {
 
+constexpr int kWidth = 260;
+
 QFont PixelFont(const QString& family, int pixels, bool bold = false)
 {
     QFont font(family);
@@ -38,12 +40,14 @@ TAboutBox::TAboutBox(QWidget* parent)
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("О программе"));
     setFont(PixelFont(QStringLiteral("DejaVu Sans"), 11));
-    setFixedSize(183, 132);
+    // Wide enough that a window manager's title bar shows the caption whole
+    // beside its buttons.
+    setFixedSize(kWidth, 132);
 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setGeometry(8, 8, 163, 82);
+    panel->setGeometry(8, 8, kWidth - 16, 82);
 
     auto* image = new QLabel(panel);
     image->setObjectName(QStringLiteral("Image1"));
@@ -53,7 +57,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     ProductName = AutoLabel(panel, QStringLiteral("Plevo Calendar"), PixelFont(QStringLiteral("DejaVu Sans Condensed"), 13, true),
                             Qt::red, QPoint(60, 7));
     ProductName->setObjectName(QStringLiteral("ProductName"));
-    Version = AutoLabel(panel, QStringLiteral("Version 1.1"), PixelFont(QStringLiteral("DejaVu Serif"), 13),
+    Version = AutoLabel(panel, QStringLiteral("Версия " PLEVO_VERSION), PixelFont(QStringLiteral("DejaVu Serif"), 13),
                         Qt::blue, QPoint(74, 29));
     Version->setObjectName(QStringLiteral("Version"));
     Copyright = AutoLabel(panel, QStringLiteral("© 2003"), PixelFont(QStringLiteral("DejaVu Serif"), 11),
@@ -62,7 +66,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setGeometry(54, 97, 75, 25);
+    OKButton->setGeometry((kWidth - 75) / 2, 97, 75, 25);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -23,7 +23,7 @@ int RunProgram(QApplication& app)
     // No display name: the window system would append it to every caption
     // ("evd Редактор — Plevo Calendar"), and each window has its own.
     QApplication::setApplicationName(QStringLiteral("Plevo Calendar"));
-    QApplication::setApplicationVersion(QStringLiteral("1.1"));
+    QApplication::setApplicationVersion(QStringLiteral(PLEVO_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("plevo-calendar"));
     QApplication::setWindowIcon(plevo::AppIcons::WindowIcon());
 

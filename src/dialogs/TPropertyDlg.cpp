@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <algorithm>
 #include <cmath>
@@ -313,8 +315,6 @@ bool TPropertyDlg::FillFileCheckList(const AppPaths& paths)
     fileListEncoding_ = listed.encoding;
     for (const FileChoice& file : MatchFileList(ListEventFiles(paths.DatesDir), listed.entries)) {
         auto* item = new QListWidgetItem(DisplayName(file.name), files_);
-        // A name longer than its column is cut short with an ellipsis; the
-        // hint shows it whole.
         item->setToolTip(item->text());
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(file.chosen ? Qt::Checked : Qt::Unchecked);
@@ -322,7 +322,22 @@ bool TPropertyDlg::FillFileCheckList(const AppPaths& paths)
     }
     if (files_->count() > 0)
         files_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    fitFileColumns();
     return true;
+}
+
+// Columns as wide as the longest name, three of them at least side by side;
+// a name wider than the list gets one column of its own and a scroll bar.
+void TPropertyDlg::fitFileColumns()
+{
+    const QFontMetrics metrics(files_->font());
+    QStyleOptionButton check;
+    const int checkWidth = files_->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &check, files_).width();
+    int longest = 0;
+    for (int i = 0; i < files_->count(); ++i)
+        longest = std::max(longest, metrics.horizontalAdvance(files_->item(i)->text()));
+    const int width = std::max((px(275) - 2 * files_->frameWidth()) / 3, longest + checkWidth + px(12));
+    files_->setGridSize(QSize(width, files_->gridSize().height()));
 }
 
 FileResult TPropertyDlg::SaveFileList(const AppPaths& paths) const

@@ -66,6 +66,7 @@ private:
     void createFilesTab();
     void createButtons();
     int px(int layoutPixels) const;
+    void fitFileColumns();
     void place(QWidget* widget, int left, int top, int width, int height) const;
 
     void copyIn(const DisplaySettings& settings);

@@ -29,6 +29,7 @@
 #include <QPageRanges>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -43,7 +44,8 @@ namespace {
 const QString kCaption = QStringLiteral("evd Редактор");
 const QString kBoxTitle = QStringLiteral("Подтверждение");
 const QString kPrintTitle = QStringLiteral("evd Файл");
-const QStringList kFilters = {QStringLiteral("evd files (*.evd)"), QStringLiteral("All files (*)")};
+const QString kAllFiles = QStringLiteral("Все файлы (*)");
+const QStringList kFilters = {QStringLiteral("Файлы событий (*.evd)"), kAllFiles};
 
 std::string PathBytes(const QString& path)
 {
@@ -153,7 +155,7 @@ QString RealPdfFileName(QWidget* parent, const QString& folder, const QString& p
     dialog.setObjectName(QStringLiteral("PdfDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("PDF (*.pdf)"), QStringLiteral("All files (*)")});
+    dialog.setNameFilters({QStringLiteral("Файлы PDF (*.pdf)"), kAllFiles});
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     if (!proposedName.isEmpty())
         dialog.selectFile(proposedName);
@@ -239,6 +241,7 @@ TevdEdit::TevdEdit(QWidget* parent)
     , SetupPrinter(RealSetupPrinter)
     , HasPrinter(RealHasPrinter)
     , GetPdfFileName(RealPdfFileName)
+    , m_pdfFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
 {
     setObjectName(QStringLiteral("evdEdit"));
     setWindowTitle(kCaption);
@@ -446,7 +449,9 @@ bool TevdEdit::SaveChangesPrompt()
     if (!RichEdit1->Modified())
         return true;
     const QString name = QFileInfo(m_fileName).fileName();
-    switch (platform::AskYesNoCancel(this, kBoxTitle, QStringLiteral("Файл ") + name + QStringLiteral(" изменен. Сохранить его?"))) {
+    const QString question = name.isEmpty() ? QStringLiteral("Файл изменен. Сохранить его?")
+                                            : QStringLiteral("Файл %1 изменен. Сохранить его?").arg(name);
+    switch (platform::AskYesNoCancel(this, kBoxTitle, question)) {
     case platform::BoxAnswer::Yes:
         // Only a save that took place lets the command go on: after a
         // cancelled save dialog or a failed write, New, Open or closing would
@@ -591,9 +596,10 @@ void TevdEdit::SaveAsPdf()
         != platform::BoxAnswer::Yes)
         return;
     const QString proposed = m_fileName.isEmpty() ? QString() : QFileInfo(m_fileName).completeBaseName() + QStringLiteral(".pdf");
-    const QString path = GetPdfFileName(this, m_saveFolder, proposed);
+    const QString path = GetPdfFileName(this, m_pdfFolder, proposed);
     if (path.isEmpty())
         return;
+    m_pdfFolder = QFileInfo(path).absolutePath();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
@@ -721,7 +727,7 @@ text::Selection TevdEdit::Selection() const
 
 void TevdEdit::ShowNotFound(const QString& findText)
 {
-    platform::ShowConfirmOk(this, kBoxTitle, QStringLiteral("Строка \"") + findText + QStringLiteral("\" не найдена!"));
+    platform::ShowInformation(this, QStringLiteral("Поиск"), QStringLiteral("Строка \"") + findText + QStringLiteral("\" не найдена!"));
 }
 
 void TevdEdit::SetCaptionFor(const QString& path)

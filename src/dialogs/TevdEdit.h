@@ -124,6 +124,8 @@ private:
     text::FileFormat m_format;
     QString m_openFolder;
     QString m_saveFolder;
+    // PDFs go where documents go, not among the event files; then where the last one went.
+    QString m_pdfFolder;
     QFont m_fontDialogFont; // the font the font dialog last gave
     QEventLoop* m_modalLoop = nullptr;
 };

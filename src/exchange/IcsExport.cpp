@@ -33,23 +33,30 @@ std::time_t NewestChange(const AppPaths& paths, bool nameDays)
 
 } // namespace
 
-IcsOutput ExportIcs(const AppPaths& paths, const DisplaySettings& settings, const CalendarExportOptions& options)
+LoadedExport LoadExport(const AppPaths& paths, const DisplaySettings& settings, const CalendarExportOptions& options)
 {
-    IcsOutput output;
-    const auto note = [&output](const FileResult& result) {
+    LoadedExport loaded;
+    const auto note = [&loaded](const FileResult& result) {
         if (!result.ok())
-            output.unread.push_back(result.error());
+            loaded.unread.push_back(result.error());
     };
     EventStore store;
     note(LoadEventStore(paths, store));
     NameDayList names;
     if (options.nameDays)
         note(LoadNameDays(paths, names));
+    loaded.calendar = ExportCalendar(store, names, settings, options);
+    loaded.stamp = NewestChange(paths, options.nameDays);
+    return loaded;
+}
 
-    const ExportedCalendar calendar = ExportCalendar(store, names, settings, options);
-    output.neverListed = calendar.neverListed;
-    output.calendar =
-        WriteICalendar(calendar.events, {NewestChange(paths, options.nameDays), options.alarmDaysAhead, {}});
+IcsOutput ExportIcs(const AppPaths& paths, const DisplaySettings& settings, const CalendarExportOptions& options)
+{
+    LoadedExport loaded = LoadExport(paths, settings, options);
+    IcsOutput output;
+    output.unread = std::move(loaded.unread);
+    output.neverListed = loaded.calendar.neverListed;
+    output.calendar = WriteICalendar(loaded.calendar.events, {loaded.stamp, options.alarmDaysAhead, {}});
     return output;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,15 @@ struct IcsOutput {
     std::vector<FileError> unread;   // files that could not be read: the calendar holds the rest
     std::int32_t neverListed = 0;    // lines left out: the day view lists them on no day
 };
+
+// The shown events of the data, loaded as the program loads them, and the
+// time the newest data file was changed (the stamp of their entries).
+struct LoadedExport {
+    ExportedCalendar calendar;
+    std::vector<FileError> unread; // files that could not be read: the calendar holds the rest
+    std::time_t stamp = 0;
+};
+LoadedExport LoadExport(const AppPaths& paths, const DisplaySettings& settings, const CalendarExportOptions& options);
 
 // The shown events (and, when asked, the name days) of the data as an
 // iCalendar file for a desktop or phone calendar. Loads the data as the

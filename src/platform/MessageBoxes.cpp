@@ -112,9 +112,9 @@ BoxAnswer AskYesNo(QWidget* parent, const QString& title, const QString& text)
     return ShowBox(parent, {BoxKind::Question, BoxButtons::YesNo, title, text});
 }
 
-void ShowConfirmOk(QWidget* parent, const QString& title, const QString& text)
+void ShowInformation(QWidget* parent, const QString& title, const QString& text)
 {
-    ShowBox(parent, {BoxKind::Question, BoxButtons::Ok, title, text});
+    ShowBox(parent, {BoxKind::Information, BoxButtons::Ok, title, text});
 }
 
 } // namespace plevo::platform

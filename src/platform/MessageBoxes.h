@@ -46,7 +46,7 @@ BoxAnswer AskYesNoCancel(QWidget* parent, const QString& title, const QString& t
 // A confirmation box with a question mark and Yes, No; Esc answers No.
 BoxAnswer AskYesNo(QWidget* parent, const QString& title, const QString& text);
 
-// A confirmation box (question mark) with the single button OK.
-void ShowConfirmOk(QWidget* parent, const QString& title, const QString& text);
+// An information box (an "i") with the single button OK.
+void ShowInformation(QWidget* parent, const QString& title, const QString& text);
 
 } // namespace plevo::platform

@@ -621,9 +621,10 @@ TEST(AboutBoxTest, ShowsNameVersionAndYear)
 {
     TAboutBox box;
     EXPECT_EQ(box.windowTitle(), QStringLiteral("О программе"));
-    EXPECT_EQ(box.size(), QSize(183, 132));
+    // The caption needs its width and that of the title bar's buttons besides.
+    EXPECT_GE(box.width(), QFontMetrics(QApplication::font()).horizontalAdvance(box.windowTitle()) + 120);
     EXPECT_EQ(box.ProductName->text(), QStringLiteral("Plevo Calendar"));
-    EXPECT_EQ(box.Version->text(), QStringLiteral("Version 1.1"));
+    EXPECT_EQ(box.Version->text(), QStringLiteral("Версия " PLEVO_VERSION));
     EXPECT_TRUE(box.Copyright->text().contains(QStringLiteral("2003")));
     EXPECT_EQ(box.OKButton->text(), QStringLiteral("OK"));
     EXPECT_TRUE(box.OKButton->isDefault());

@@ -61,7 +61,7 @@ TEST_F(EditorDialogsTest, OpenDialogStartsInTheDatesFolderWithTheEvdFilterAndTak
         edit->close();
     });
     EXPECT_EQ(folder, QDir(datesDir).absolutePath());
-    EXPECT_EQ(filters, QStringList({QStringLiteral("evd files (*.evd)"), QStringLiteral("All files (*)")}));
+    EXPECT_EQ(filters, QStringList({QStringLiteral("Файлы событий (*.evd)"), QStringLiteral("Все файлы (*)")}));
     EXPECT_EQ(suffix, QStringLiteral("evd"));
     EXPECT_EQ(mode, QFileDialog::ExistingFile);
     EXPECT_EQ(edit->FileName(), DatesFile(QStringLiteral("a.evd")));

@@ -8,7 +8,7 @@
 namespace plevo::test {
 namespace {
 
-const QString kPromptNoName = QStringLiteral("Файл  изменен. Сохранить его?");
+const QString kPromptNoName = QStringLiteral("Файл изменен. Сохранить его?");
 
 std::string Cp(const char* utf8)
 {

@@ -143,6 +143,21 @@ TEST_F(EditorPrintTest, WithoutAnyPrinterTheTextIsOfferedAsAPdfFile)
     EXPECT_TRUE(printed.contains(QStringLiteral("9/5 !День Победы"))) << printed.toStdString();
     const QString info = RunTool(QStringLiteral("pdfinfo"), {pdfAnswer});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+evd Файл")))) << info.toStdString();
+
+    // The first PDF is offered among the documents, not among the event files;
+    // the next one where the last went.
+    const QString elsewhere = QDir(datesDir).filePath(QStringLiteral("printed"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    pdfAnswer = QDir(elsewhere).filePath(QStringLiteral("again.pdf"));
+    answers = {platform::BoxAnswer::Yes};
+    edit->Button6Click();
+    EXPECT_TRUE(QFileInfo::exists(pdfAnswer));
+    answers = {platform::BoxAnswer::Yes};
+    pdfAnswer.clear();
+    edit->Button6Click();
+    EXPECT_EQ(pdfFolders, QStringList({QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                       QFileInfo(DatesFile(QStringLiteral("base.pdf"))).absolutePath(),
+                                       QFileInfo(elsewhere).absoluteFilePath()}));
 }
 
 TEST_F(EditorPrintTest, WithoutAnyPrinterNoAndACancelledFileDialogWriteNothing)

@@ -124,7 +124,8 @@ TEST_F(FindReplaceTest, FindNextWalksTheOccurrencesAndNeverWraps)
     FindNext();
     EXPECT_EQ(boxes.size(), 1u) << "an empty text holds nothing";
     EXPECT_EQ(boxes.at(0).text, NotFound(QStringLiteral("кот")));
-    EXPECT_EQ(boxes.at(0).kind, platform::BoxKind::Question);
+    EXPECT_EQ(boxes.at(0).kind, platform::BoxKind::Information);
+    EXPECT_EQ(boxes.at(0).title, QStringLiteral("Поиск"));
     EXPECT_EQ(boxes.at(0).buttons, platform::BoxButtons::Ok);
 
     boxes.clear();

@@ -510,20 +510,26 @@ TEST_F(PropertyDlgTest, FileListLaysItemsOutInThreeColumns)
     });
 }
 
-TEST_F(PropertyDlgTest, AFileNameTooLongForItsColumnShowsWholeInItsHint)
+TEST_F(PropertyDlgTest, AFileNameLongerThanAThirdOfTheListIsShownWhole)
 {
     const std::string longName = "history-of-the-twentieth-century.evd";
     AddEventFile(longName);
     AddEventFile("a.evd");
+    AddEventFile("дни рождения.evd");
     WriteFileList("");
     RunAnswered([&](TPropertyDlg& dlg) {
         auto* files = Child<QListWidget>(dlg, "FilesCheck1");
-        ASSERT_EQ(files->count(), 2);
-        EXPECT_GT(files->fontMetrics().horizontalAdvance(files->item(1)->text()), files->gridSize().width())
-            << "the name does not fit its column";
-        for (int i = 0; i < files->count(); ++i)
+        ASSERT_EQ(files->count(), 3);
+        ASSERT_EQ(files->item(1)->text().toStdString(), longName);
+        EXPECT_GT(files->fontMetrics().horizontalAdvance(files->item(1)->text()), files->viewport()->width() / 3)
+            << "the name would not fit a third of the list";
+        // Each name has room for its check box and its whole text.
+        for (int i = 0; i < files->count(); ++i) {
+            const QRect cell = files->visualItemRect(files->item(i));
+            EXPECT_GT(cell.width(), files->fontMetrics().horizontalAdvance(files->item(i)->text()) + 16)
+                << files->item(i)->text().toStdString();
             EXPECT_EQ(files->item(i)->toolTip(), files->item(i)->text());
-        EXPECT_EQ(files->item(1)->toolTip().toStdString(), longName);
+        }
         ClickCancel(dlg);
     });
 }

@@ -174,7 +174,7 @@ TEST_F(UpcomingQuery, WrongArgumentsAreUsageErrors)
         {"a day no month has", {"upcoming", "--from", "2027-02-29"}, "в этом месяце нет такого дня"},
         {"a year for from", {"upcoming", "--from", "2027"}, "неверная дата \"2027\""},
         {"to belongs to ics", {"upcoming", "--to", "2030"}, "--to, --names и --alarm бывают только у ics"},
-        {"from is not for day", {"day", "--from", "2027-01-01"}, "--from бывает только у upcoming и ics"},
+        {"from is not for day", {"day", "--from", "2027-01-01"}, "--from бывает только у upcoming, ics и publish"},
     };
     for (const auto& c : cases) {
         const QueryOutcome r = Run(c.args);

@@ -90,6 +90,17 @@ struct IcsOptions {
     bool names = false;
 };
 
+// A number of seconds given with --timeout.
+int ReadTimeout(std::string_view text)
+{
+    constexpr int kMaxTimeout = 600;
+    const std::optional<int> seconds = ReadDecimal(text, 3);
+    if (!seconds || *seconds < 1 || *seconds > kMaxTimeout)
+        throw UsageError{"неверное число секунд \"" + std::string(text) + "\" после --timeout: нужно число от 1 до " +
+                         std::to_string(kMaxTimeout)};
+    return *seconds;
+}
+
 void ReadIcsOptions(const IcsOptions& options, CivilDate today, CalendarExportOptions& request)
 {
     // Dates lists reach ten years past the first one unless told otherwise.
@@ -119,6 +130,8 @@ Query ParseArguments(int argc, char** argv)
     bool nocase = false;
     IcsOptions ics;
     std::optional<std::string_view>& from = ics.from;
+    std::optional<std::string_view> user, passwordFile, timeout;
+    bool force = false;
     bool optionsEnd = false;
     std::vector<std::string_view> operands;
     for (int i = 1; i < argc; ++i) {
@@ -139,10 +152,18 @@ Query ParseArguments(int argc, char** argv)
             nocase = true;
         } else if (arg == "--names") {
             ics.names = true;
-        } else if (arg == "--from" || arg == "--to" || arg == "--alarm") {
+        } else if (arg == "--force") {
+            force = true;
+        } else if (arg == "--from" || arg == "--to" || arg == "--alarm" || arg == "--user" ||
+                   arg == "--password-file" || arg == "--timeout") {
             if (i + 1 == argc)
                 throw UsageError{"после " + std::string(arg) + " нужно значение"};
-            (arg == "--from" ? from : arg == "--to" ? ics.to : ics.alarm) = argv[++i];
+            (arg == "--from"    ? from
+             : arg == "--to"    ? ics.to
+             : arg == "--alarm" ? ics.alarm
+             : arg == "--user"  ? user
+             : arg == "--timeout" ? timeout
+                                  : passwordFile) = argv[++i];
         } else {
             throw UsageError{"неизвестный параметр " + std::string(arg)};
         }
@@ -150,7 +171,7 @@ Query ParseArguments(int argc, char** argv)
     if (query.help)
         return query;
     if (operands.empty())
-        throw UsageError{"не указана команда: day, year, search, upcoming или ics"};
+        throw UsageError{"не указана команда: day, year, search, upcoming, ics или publish"};
 
     const std::string_view command = operands.front();
     const std::size_t extra = operands.size() - 1;
@@ -205,17 +226,35 @@ Query ParseArguments(int argc, char** argv)
         if (extra != 0)
             throw UsageError{"ics не принимает других аргументов, кроме --from, --to, --names и --alarm"};
         ReadIcsOptions(ics, LocalToday(), query.ics);
+    } else if (command == "publish") {
+        query.command = Command::Publish;
+        if (extra != 1)
+            throw UsageError{"publish принимает один адрес календаря"};
+        query.publish.url = std::string(operands[1]);
+        ReadIcsOptions(ics, LocalToday(), query.ics);
+        if (user && user->empty())
+            throw UsageError{"пустое имя после --user"};
+        if (passwordFile && !user)
+            throw UsageError{"--password-file бывает только вместе с --user"};
+        query.publish.user = std::string(user.value_or(""));
+        query.publish.passwordFile = std::string(passwordFile.value_or(""));
+        query.publish.force = force;
+        if (timeout)
+            query.publish.timeoutSeconds = ReadTimeout(*timeout);
     } else {
         throw UsageError{"неизвестная команда " + std::string(command)};
     }
     if (nocase && query.command != Command::Search)
         throw UsageError{"--nocase бывает только у search"};
-    if (from && query.command != Command::Ics && query.command != Command::Upcoming)
-        throw UsageError{"--from бывает только у upcoming и ics"};
-    if ((ics.to || ics.names || ics.alarm) && query.command != Command::Ics)
-        throw UsageError{"--to, --names и --alarm бывают только у ics"};
-    if (query.tsv && query.command == Command::Ics)
-        throw UsageError{"--tsv не бывает у ics"};
+    const bool exchange = IsExchangeCommand(query.command);
+    if (from && !exchange && query.command != Command::Upcoming)
+        throw UsageError{"--from бывает только у upcoming, ics и publish"};
+    if ((ics.to || ics.names || ics.alarm) && !exchange)
+        throw UsageError{"--to, --names и --alarm бывают только у ics и publish"};
+    if ((user || passwordFile || timeout || force) && query.command != Command::Publish)
+        throw UsageError{"--user, --password-file, --force и --timeout бывают только у publish"};
+    if (query.tsv && exchange)
+        throw UsageError{"--tsv не бывает у ics и publish"};
     query.caseSensitive = !nocase;
     return query;
 }
@@ -233,13 +272,14 @@ std::string_view CommandName(Command command)
     case Command::Search: return "search";
     case Command::Upcoming: return "upcoming";
     case Command::Ics: return "ics";
+    case Command::Publish: return "publish";
     }
     return {};
 }
 
 bool IsExchangeCommand(Command command)
 {
-    return command == Command::Ics;
+    return command == Command::Ics || command == Command::Publish;
 }
 
 } // namespace plevo::query

@@ -17,6 +17,7 @@ enum class Command {
     Search,   // the keyword search
     Upcoming, // the day views of today and the days ahead
     Ics,      // the calendar file (plevo-exchange)
+    Publish,  // the events put on a CalDAV server (plevo-exchange)
 };
 
 // The command's word on the command line: "day", "ics".
@@ -25,6 +26,15 @@ std::string_view CommandName(Command command);
 // Whether the command is carried out by plevo-exchange, the companion that
 // links the calendar-file library.
 bool IsExchangeCommand(Command command);
+
+// Where and how the events are published.
+struct PublishRequest {
+    std::string url;           // the calendar collection, as typed
+    std::string user;          // empty: no login
+    std::string passwordFile;  // empty: the environment or the secret store
+    bool force = false;        // overwrite what changed on the server
+    int timeoutSeconds = 30;   // the longest wait for an answer
+};
 
 struct Query {
     bool help = false;
@@ -35,7 +45,8 @@ struct Query {
     int following = 7;  // upcoming: the days after the first
     std::string text;   // of the search, UTF-8
     bool caseSensitive = true;
-    CalendarExportOptions ics;
+    CalendarExportOptions ics; // of ics and publish
+    PublishRequest publish;
 };
 
 // A command line that asks for nothing that can be done; the message is

@@ -81,8 +81,13 @@ void Reply::Note(std::string_view message)
 
 void Reply::Fail(std::string_view message)
 {
+    Fail(message, kExitLoadFailed);
+}
+
+void Reply::Fail(std::string_view message, int status)
+{
     Note(message);
-    status_ = kExitLoadFailed;
+    status_ = status;
 }
 
 void Reply::Check(const FileResult& result)

@@ -17,6 +17,12 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitLoadFailed = 1; // answered from what could be loaded, or not at all
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitWriteFailed = 3;
+// publish: what stopped it, or what it left as it was.
+inline constexpr int kExitLogin = 4;        // the server refused the name and password, or there is no password
+inline constexpr int kExitNoCollection = 5; // no calendar at the address, and none could be made
+inline constexpr int kExitUnreachable = 6;  // no connection, a refused certificate, no answer in time
+inline constexpr int kExitConflict = 7;     // entries changed on the server were kept; the rest is published
+inline constexpr int kExitRefused = 8;      // the server answered a request with an error
 
 // 0 when every byte is written, otherwise the error number.
 int WriteAll(int fd, std::string_view bytes);
@@ -40,6 +46,8 @@ public:
     // A note on what could not be loaded: the answer is given from the rest,
     // with kExitLoadFailed.
     void Fail(std::string_view message);
+    // The same with the status the command ends with.
+    void Fail(std::string_view message, int status);
     // Fail with the file's error, when there is one.
     void Check(const FileResult& result);
 

@@ -106,6 +106,7 @@ void AnswerFromViews(const Query& query, Reply& reply)
     }
     case Command::Upcoming:
     case Command::Ics:
+    case Command::Publish:
         return; // answered elsewhere
     }
 

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QString>
+#include <QUrl>
+
+namespace plevo::caldav {
+
+// One WebDAV request: a method, the resource and its conditions.
+struct DavRequest {
+    QByteArray method;        // "PROPFIND", "PUT", ...
+    QUrl url;
+    QByteArray body;
+    QByteArray contentType;   // with a body
+    QByteArray depth;         // "0", "1", or none
+    QByteArray ifMatch;       // an ETag the resource must still have
+    bool ifNoneMatch = false; // the resource must not exist yet
+};
+
+// What came back: an HTTP status, or no answer at all (status 0) and why.
+struct DavAnswer {
+    int status = 0;
+    QByteArray body;
+    QByteArray etag;
+    QByteArray location; // of a redirection
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorText;   // of a connection that failed; never holds the request's headers
+    bool timedOut = false;
+
+    bool Answered() const { return status != 0; }
+    bool Succeeded() const { return status >= 200 && status < 300; }
+};
+
+// The requests of one publish to one server, through QtNetwork: the login sent
+// with every request (Basic, over HTTPS or to this computer only), TLS with the
+// system's certificate checks, no redirection followed, every request given
+// up after `timeoutMs` without progress. Needs a QCoreApplication.
+class DavClient {
+public:
+    DavClient(QByteArray authorization, int timeoutMs);
+    ~DavClient();
+    DavClient(const DavClient&) = delete;
+    DavClient& operator=(const DavClient&) = delete;
+
+    // Sends one request and waits for its answer.
+    DavAnswer Send(const DavRequest& request);
+
+    // Sends the requests, up to `parallel` at a time (each on a kept-alive
+    // connection of its own), and gives each answer to `done` in the order
+    // they come. `done` returning false sends no more of them; those under way
+    // are still answered.
+    void SendAll(const std::vector<DavRequest>& requests, int parallel,
+                 const std::function<bool(std::size_t index, const DavAnswer&)>& done);
+
+private:
+    QNetworkReply* Start(const DavRequest& request);
+    static DavAnswer AnswerOf(QNetworkReply* reply);
+
+    QByteArray authorization_;
+    int timeoutMs_;
+    std::unique_ptr<QNetworkAccessManager> network_;
+};
+
+} // namespace plevo::caldav
