@@ -50,7 +50,7 @@ TEST(TextEncoding, DetectionRule)
         {"ASCII, UTF-8, then a code page line", "1/1 !x\n2/2 !День\n" + Lit("3/3 !Ночь\n") + "4/4 !y\n", codePage},
         {"a code page line, then UTF-8", Lit("1/1 !Ночь\n") + "2/2 !День\n", codePage},
         {"a mark, then a stray byte lines later", "\xEF\xBB\xBF" "1/1 !День\n2/2 !x\n" + Lit("3/3 !Ночь\n"), bom},
-        {"a mark in a later line", "1/1 !x\n\xEF\xBB\xBF" "2/2 !y\n", codePage},
+        {"a mark in a later line is a character of UTF-8", "1/1 !x\n\xEF\xBB\xBF" "2/2 !y\n", utf8},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DetectEncoding(c.bytes), c.expected) << c.name;
@@ -65,7 +65,8 @@ TEST(TextEncoding, DetectionRule)
             text.clear();
             std::string_view rest = c.bytes;
             while (!rest.empty() && !again) {
-                std::string_view run = rest.substr(0, rest.find('\n') + 1); // the whole rest without a break
+                const std::size_t lineEnd = rest.find('\n');
+                std::string_view run = lineEnd == std::string_view::npos ? rest : rest.substr(0, lineEnd + 1);
                 rest.remove_prefix(run.size());
                 switch (sniffer.Take(run)) {
                 case EncodingSniffer::Verdict::Utf8:
