@@ -2,6 +2,7 @@
 #include "app/Reminder.h"
 #include "app/TAboutBox.h"
 #include "app/TForm1.h"
+#include "dialogs/PublishPage.h"
 #include "dialogs/TPropertyDlg.h"
 #include "dialogs/TevdEdit.h"
 #include "platform/HelpViewer.h"
@@ -51,6 +52,8 @@ int RunProgram(QApplication& app)
     Form1.SetPropertyDlg(&PropertyDlg);
     Form1.SetEditor(&evdEdit);
     Form1.SetAboutBox(&AboutBox);
+    // Every saved event file reaches the calendar server, when the settings ask for it.
+    evdEdit.OnSaved = [&PropertyDlg, &paths] { PropertyDlg.Publishing().PublishIfWanted(paths); };
 
     // Closing the main window ends the program, also while the help window is open.
     QObject::connect(&Form1, &plevo::TForm1::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -516,8 +516,11 @@ TevdEdit::SaveOutcome TevdEdit::Save()
     if (m_fileName.isEmpty())
         return SaveAs();
     const SaveOutcome outcome = WriteTo(m_fileName);
-    if (outcome == SaveOutcome::Saved)
+    if (outcome == SaveOutcome::Saved) {
         RichEdit1->SetModified(false);
+        if (OnSaved)
+            OnSaved();
+    }
     return outcome;
 }
 
@@ -534,6 +537,8 @@ TevdEdit::SaveOutcome TevdEdit::SaveAs()
     m_fileName = target;
     RichEdit1->SetModified(false);
     SetCaptionFor(m_fileName);
+    if (OnSaved)
+        OnSaved();
     return SaveOutcome::Saved;
 }
 

@@ -56,6 +56,8 @@ public:
     std::function<QString(QWidget* parent, const QString& folder)> GetImportFileName;
     // Its event lines and the summary, as plevo-query import gives them.
     std::function<editor::ImportedLines(const QString& path)> ImportFile;
+    // Called after every save of a file (the window publishes the calendar then).
+    std::function<void()> OnSaved;
 
     TRichEditEx* RichEdit() const { return RichEdit1; }
     FindDialog* FindDialog1() const { return m_findDialog; }
