@@ -1,5 +1,6 @@
 #include "app/AppIcons.h"
 #include "app/Reminder.h"
+#include "app/SingleInstance.h"
 #include "app/TAboutBox.h"
 #include "app/TForm1.h"
 #include "dialogs/TPropertyDlg.h"
@@ -35,6 +36,11 @@ int RunProgram(QApplication& app)
 
     const plevo::DataFolder data = plevo::PrepareDataFolder();
     const plevo::AppPaths& paths = data.Paths;
+    // One window per data folder: a second start brings the first to the front and ends.
+    plevo::SingleInstance instance(plevo::SingleInstance::ServerName(paths.AppDir));
+    if (instance.HandOver(QCoreApplication::arguments().mid(1)))
+        return 0;
+    instance.Listen();
     plevo::platform::InstallHintTiming(app);
     plevo::platform::InstallHelp(app, QString::fromStdString(paths.HelpPath));
     // Before the window: it then loads what can be read and shows it.
@@ -51,6 +57,8 @@ int RunProgram(QApplication& app)
     Form1.SetPropertyDlg(&PropertyDlg);
     Form1.SetEditor(&evdEdit);
     Form1.SetAboutBox(&AboutBox);
+
+    QObject::connect(&instance, &plevo::SingleInstance::ArgumentsReceived, &Form1, &plevo::TForm1::BringToFront);
 
     // Closing the main window ends the program, also while the help window is open.
     QObject::connect(&Form1, &plevo::TForm1::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
