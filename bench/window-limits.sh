@@ -8,6 +8,7 @@
 #   empty-list   a file list (evdfile.ini) of 2 000 000 empty lines
 #   long-line    one event of today whose text is a single line of 200 MB
 #   many-names   names.inf with 2 000 000 names for today
+#   missing-names  a file list of 2 000 000 names no file has, then big.evd
 #
 #   bench/window-limits.sh [path/to/plevo_window_timing] [case...]
 set -euo pipefail
@@ -16,7 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 exe=${1:-$here/../build/bin/plevo_window_timing}
 shift || true
 cases=("$@")
-[[ ${#cases[@]} -gt 0 ]] || cases=(empty-lines empty-list long-line many-names)
+[[ ${#cases[@]} -gt 0 ]] || cases=(empty-lines empty-list long-line many-names missing-names)
 
 if [[ ! -x $exe ]]; then
     echo "plevo_window_timing not found at $exe (build it, or pass its path)" >&2
@@ -49,6 +50,8 @@ if case == "many-names":
 with open(f"{folder}/names.inf", "wb") as out:
     out.write(names)
 with open(f"{folder}/evdfile.ini", "wb") as out:
+    if case == "missing-names":
+        out.write(b"".join(b"missing-%07d.evd\r\n" % i for i in range(2_000_000)))
     out.write(b"big.evd\r\n")
     if case == "empty-list":
         out.write(b"\r\n" * 2_000_000)

@@ -8,8 +8,12 @@
 #include <QTimer>
 #include <QVariantMap>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "data/files/AppPaths.h"
 #include "data/files/Autostart.h"
@@ -32,6 +36,8 @@ const QString kDesktopEntry = QStringLiteral("plevo-calendar");
 const QString kOpenAction = QStringLiteral("default");
 // A call may start the service first (D-Bus activation); login must not wait long.
 constexpr int kCallTimeoutMs = 1000;
+// The connection and both calls together.
+constexpr std::chrono::seconds kDeliveryWait{4};
 // A notification kept in the desktop's list may be clicked much later; after
 // this the reminder lets go, and a click does nothing.
 constexpr std::chrono::hours kClickWait{1};
@@ -64,23 +70,89 @@ ReminderText Compose()
     return ComposeReminder(lines, total, names, settings, today, reminder.daysAhead);
 }
 
-QString Body(const ReminderText& text, bool markup)
+QString Lines(const ReminderText& text)
 {
     QStringList lines;
     for (const std::string& line : text.lines)
         lines << platform::FromUtf8(line);
-    const QString body = lines.join(QLatin1Char('\n'));
-    // A server that reads markup would take "<" and "&" of an event as tags.
-    return markup ? body.toHtmlEscaped() : body;
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The body of the notification, whose text never becomes markup or a link. A
+// server that announces markup gets "<", ">" and "&" escaped. Others should
+// show the text as it is, but some read markup without announcing it: for
+// them the three characters go as look-alikes that no markup reads.
+QString Body(const ReminderText& text, bool markup)
+{
+    const QString body = Lines(text);
+    if (markup)
+        return body.toHtmlEscaped();
+    QString plain = body;
+    plain.replace(QLatin1Char('<'), QChar(0x02C2)); // MODIFIER LETTER LEFT ARROWHEAD
+    plain.replace(QLatin1Char('>'), QChar(0x02C3)); // MODIFIER LETTER RIGHT ARROWHEAD
+    plain.replace(QLatin1Char('&'), QChar(0xFF06)); // FULLWIDTH AMPERSAND
+    return plain;
 }
 
 void Print(const ReminderText& text)
 {
     const QByteArray out =
-        (platform::FromUtf8(text.summary) + QLatin1Char('\n') + Body(text, false) + QLatin1Char('\n')).toUtf8();
+        (platform::FromUtf8(text.summary) + QLatin1Char('\n') + Lines(text) + QLatin1Char('\n')).toUtf8();
     std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
     std::fflush(stdout);
 }
+
+// Connecting to the bus and the two calls end within kDeliveryWait whatever
+// the bus does: a socket that accepts and never answers, or a stopped bus
+// daemon, would hold a connection attempt for ever. Past the wait, the text
+// is printed as when no service runs, and the reminder ends there.
+class DeliveryDeadline {
+public:
+    explicit DeliveryDeadline(const ReminderText& text)
+        : text_(text)
+        , watch_([this] { Watch(); })
+    {
+    }
+    ~DeliveryDeadline()
+    {
+        Settle();
+        watch_.join();
+    }
+    DeliveryDeadline(const DeliveryDeadline&) = delete;
+    DeliveryDeadline& operator=(const DeliveryDeadline&) = delete;
+
+    // Ends the wait; false when it has already run out and the text is printed.
+    bool Settle()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            if (settled_)
+                return false;
+            settled_ = true;
+        }
+        settledChanged_.notify_one();
+        return true;
+    }
+
+private:
+    void Watch()
+    {
+        std::unique_lock lock(mutex_);
+        if (settledChanged_.wait_for(lock, kDeliveryWait, [this] { return settled_; }))
+            return;
+        settled_ = true;
+        lock.unlock();
+        Print(text_);
+        // The main thread is stuck inside the bus library: nothing to wait for.
+        std::_Exit(0);
+    }
+
+    const ReminderText& text_;
+    std::mutex mutex_;
+    std::condition_variable settledChanged_;
+    bool settled_ = false;
+    std::thread watch_;
+};
 
 // The program itself, started on its own: it opens on today. Its output goes
 // nowhere, as a program started from the desktop's menu.
@@ -129,21 +201,21 @@ int Remind(QCoreApplication& app)
     if (text.empty())
         return 0;
 
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    QStringList capabilities;
-    if (bus.isConnected()) {
-        const QDBusMessage reply = bus.call(
-            QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities")),
-            QDBus::Block, kCallTimeoutMs);
-        if (reply.type() != QDBusMessage::ReplyMessage) {
+    DeliveryDeadline deadline(text);
+    const auto printInstead = [&] {
+        if (deadline.Settle())
             Print(text);
-            return 0;
-        }
-        capabilities = reply.arguments().value(0).toStringList();
-    } else {
-        Print(text);
         return 0;
-    }
+    };
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return printInstead();
+    const QDBusMessage reply = bus.call(
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities")), QDBus::Block,
+        kCallTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return printInstead();
+    const QStringList capabilities = reply.arguments().value(0).toStringList();
 
     const bool actions = capabilities.contains(QStringLiteral("actions"));
     const QString icon = QString::fromStdString(ProgramIcon(DataEnvironment::OfThisProcess()));
@@ -163,11 +235,10 @@ int Remind(QCoreApplication& app)
                     SLOT(NotificationClosed(uint, uint)));
     }
     const QDBusMessage sent = bus.call(notify, QDBus::Block, kCallTimeoutMs);
-    if (sent.type() != QDBusMessage::ReplyMessage) {
-        Print(text);
-        return 0;
-    }
-    if (!actions)
+    if (sent.type() != QDBusMessage::ReplyMessage)
+        return printInstead();
+    // Sent: the wait for a click is the user's, and has a bound of its own.
+    if (!deadline.Settle() || !actions)
         return 0;
 
     watch.Watch(sent.arguments().value(0).toUInt());

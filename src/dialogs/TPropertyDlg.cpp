@@ -313,7 +313,9 @@ bool TPropertyDlg::FillFileCheckList(const AppPaths& paths)
         return false;
     }
     fileListEncoding_ = listed.encoding;
-    for (const FileChoice& file : MatchFileList(ListEventFiles(paths.DatesDir), listed.entries)) {
+    MatchedFileList matched = MatchFileList(ListEventFiles(paths.DatesDir), listed.entries);
+    keptLines_ = std::move(matched.unmatched);
+    for (const FileChoice& file : matched.files) {
         auto* item = new QListWidgetItem(DisplayName(file.name), files_);
         item->setToolTip(item->text());
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -348,7 +350,7 @@ FileResult TPropertyDlg::SaveFileList(const AppPaths& paths) const
         const QByteArray name = item->data(Qt::UserRole).toByteArray();
         chosen.push_back({name.toStdString(), item->checkState() == Qt::Checked});
     }
-    return WriteFileList(paths.FileListPath, chosen, fileListEncoding_);
+    return WriteFileList(paths.FileListPath, chosen, keptLines_, fileListEncoding_);
 }
 
 TPropertyDlg::Outcome TPropertyDlg::Run(DisplaySettings& settings, const AppPaths& paths)

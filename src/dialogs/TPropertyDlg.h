@@ -93,6 +93,7 @@ private:
     QColorDialog* colorPicker_ = nullptr;
     DisplaySettings* running_ = nullptr; // the settings of the showing in progress
     DetectedEncoding fileListEncoding_; // the file list's, as read for the showing in progress
+    std::vector<FileListEntry> keptLines_; // its lines the check-list cannot show, kept on OK
 };
 
 } // namespace plevo

@@ -11,6 +11,7 @@ The program runs in a folder of its own with event data written for today.
 """
 
 import datetime
+import html
 import json
 import os
 import resource
@@ -179,20 +180,55 @@ NAMES = [today_field(0) + " Иван,Мария"]
 LINES = ["Праздник <b>сегодня</b> & завтра", "Именинники: Иван, Мария", "Завтра: День рождения мамы!"]
 
 
-def case(name, program, capabilities=None, answer="none", events=EVENTS, bus=True, scarce=False):
+# Event text that must stay text: a NUL (the lines after it must still be
+# there), an escape sequence, a C1 control, tags, a link and entities.
+HOSTILE = [
+    today_field(0) + " !До\0после",
+    today_field(0) + " !Цвет \x1b[31mкрасный\x1b[0m, звонок\x07",
+    today_field(0) + " !<b>x</b> и <a href=\"http://example.org/\">ссылка</a> &amp; &lt;",
+]
+HOSTILE_LINES = ["<b>x</b> и <a href=\"http://example.org/\">ссылка</a> &amp; &lt;",
+                 "Цвет ?[31mкрасный?[0m, звонок", "До?после"]
+# A server that does not announce markup gets "<", ">" and "&" as look-alikes.
+LOOKALIKE = str.maketrans({"<": "\u02c2", ">": "\u02c3", "&": "\uff06"})
+
+
+def silent_socket(work):
+    """A socket that takes connections (the kernel's backlog accepts them) and
+    never answers, as a bus that hangs."""
+    import socket
+    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    listener.bind(os.path.join(work, "silent"))
+    listener.listen(16)
+    return listener
+
+
+def case(name, program, capabilities=None, answer="none", events=EVENTS, bus=True, scarce=False, hang=None):
+    """hang: "socket" for a bus address whose socket never answers, "stopped"
+    for a bus daemon stopped with SIGSTOP."""
     work = tempfile.mkdtemp(prefix="plevo-remind-")
     daemon = None
+    listener = None
     try:
         lay_data(work, program, events, NAMES)
         if scarce:
             add_endless_file(work)
         address = "unix:path=" + os.path.join(work, "no-bus-here")
+        if hang == "socket":
+            listener = silent_socket(work)
+            address = "unix:path=" + os.path.join(work, "silent")
         if bus:
             daemon = Bus(work)
             address = daemon.address
             if capabilities is not None:
                 daemon.record(os.path.join(work, "notify.json"), capabilities, answer)
+            if hang == "stopped":
+                daemon.daemon.send_signal(signal.SIGSTOP)
+        started = time.monotonic()
         result = remind(work, address, scarce)
+        result.seconds = time.monotonic() - started
+        if hang == "stopped":
+            daemon.daemon.send_signal(signal.SIGCONT)
         recorded = None
         if os.path.exists(os.path.join(work, "notify.json")):
             with open(os.path.join(work, "notify.json"), encoding="utf-8") as f:
@@ -208,6 +244,8 @@ def case(name, program, capabilities=None, answer="none", events=EVENTS, bus=Tru
                 os.kill(pid, signal.SIGTERM)
         return result, recorded, opened
     finally:
+        if listener:
+            listener.close()
         if daemon:
             daemon.close()
         shutil.rmtree(work, ignore_errors=True)
@@ -234,7 +272,7 @@ def main():
     if recorded:
         check(recorded["app_name"] == "Plevo Calendar", f"app name {recorded['app_name']!r}", failures)
         check(recorded["summary"] == expected_summary(), f"summary {recorded['summary']!r}", failures)
-        check(recorded["body"] == "\n".join(LINES), f"body {recorded['body']!r}", failures)
+        check(recorded["body"] == "\n".join(LINES).translate(LOOKALIKE), f"body {recorded['body']!r}", failures)
         check(recorded["actions"] == [], f"actions without the capability: {recorded['actions']}", failures)
         check(recorded["hints"].get("desktop-entry") == "plevo-calendar", f"hints {recorded['hints']}", failures)
         check(recorded["app_icon"] != "", "no icon", failures)
@@ -271,11 +309,35 @@ def main():
     check(result.returncode == 0 and result.stdout == "" and recorded is None
           and "недостаточно памяти" in result.stderr, f"out of memory: {result}", failures)
 
+    # Event text is text: control characters as "?", and neither tags nor
+    # links nor entities read as markup, escaped for a server that announces
+    # markup, as look-alikes for one that does not.
+    result, recorded, _ = case("hostile text", program, capabilities="body", events=HOSTILE)
+    check(recorded is not None, f"hostile text: nothing was sent: {result}", failures)
+    if recorded:
+        expected = [line.translate(LOOKALIKE) for line in HOSTILE_LINES]
+        check(recorded["body"].split("\n")[:3] == expected, f"hostile text, plain: {recorded['body']!r}", failures)
+    result, recorded, _ = case("hostile markup", program, capabilities="body,body-markup", events=HOSTILE)
+    if recorded:
+        expected = [html.escape(line) for line in HOSTILE_LINES]
+        check(recorded["body"].split("\n")[:3] == expected, f"hostile text, markup: {recorded['body']!r}", failures)
+    check(recorded is not None, f"hostile markup: nothing was sent: {result}", failures)
+    result, recorded, _ = case("hostile printed", program, events=HOSTILE)
+    check(result.stdout.split("\n")[1:4] == HOSTILE_LINES, f"hostile text, printed: {result.stdout!r}", failures)
+
+    # A bus that never answers (a socket that accepts and stays silent, a
+    # stopped bus daemon) holds the reminder a few seconds, then the text is
+    # printed as when no service runs.
+    for hang in ("socket", "stopped"):
+        result, recorded, _ = case("hanging bus", program, capabilities="body", bus=hang != "socket", hang=hang)
+        check(result.returncode == 0 and result.stdout == printed and result.seconds < 8,
+              f"hanging bus ({hang}): {result.seconds:.1f} s, {result}", failures)
+
     if failures:
         print("FAIL", *failures, sep="\n")
         sys.exit(1)
     print("ok: the reminder sends, escapes, opens on a click, prints without a service, "
-          "and ends quietly when memory runs out")
+          "ends quietly when memory runs out, keeps event text text and ends on a hanging bus")
 
 
 if __name__ == "__main__":

@@ -20,6 +20,10 @@ cp -r "$sample"/. "$work/"
 mkdir -p "$work/share/icons/hicolor/256x256/apps"
 cp "$icon" "$work/share/icons/hicolor/256x256/apps/plevo-calendar.png"
 printf '[Reminder]\r\nAtLogin=1\r\nDaysAhead=30\r\n' >"$work/PlevoCalendar.ini"
+# Event text that must show as text: tags, a link and an entity, literally.
+printf '%s !Текст <b>x</b>, <a href="http://example.org/">ссылка</a> &amp; конец\r\n' "$(date +%-d/%-m)" \
+  >"$work/dates/hostile.evd"
+printf 'hostile.evd\r\n' >>"$work/evdfile.ini"
 
 # No service activation: only the dunst started here answers.
 cat >"$work/bus.conf" <<CONF
@@ -84,6 +88,15 @@ sleep 0.5
 # dunst offers actions, so the reminder waits for a click; closing the notification ends it.
 dunstctl close-all
 status=0
+# The event's link became no link of the notification: dunst keeps the links
+# it made of a body under "urls" in its history.
+sleep 0.3
+dunstctl history >"$work/history.json" 2>&1 || true
+grep -q 'example.org' "$work/history.json" || { echo "the event text is not in dunst's history" >&2; status=1; }
+if grep -q '"urls"' "$work/history.json"; then
+  echo "the event's text became a link of the notification" >&2
+  status=1
+fi
 for _ in $(seq 100); do kill -0 "$remind" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$remind" 2>/dev/null; then
   echo "the reminder did not end when its notification was closed" >&2

@@ -56,11 +56,16 @@ TEST(FileListTest, ListLinesTickTheFolderNames)
         Names folder;
         std::string list; // the file list's bytes
         Names chosen;
+        Names unmatched = {}; // the lines naming no file, as the list holds them
     };
     const Case cases[] = {
         {"case of the line ignored", {"a.evd", "holidays.evd"}, "HOLIDAYS.EVD\r\n", {"holidays.evd"}},
         {"a line twice ticks once", {"a.evd"}, "a.evd\r\nA.EVD\r\n", {"a.evd"}},
-        {"lines naming no file ignored", {"a.evd"}, "gone.evd\r\n\r\n a.evd\r\na.evd\t\r\n", {}},
+        {"lines naming no file tick nothing and are kept, empty ones not", {"a.evd"},
+         "gone.evd\r\n\r\n a.evd\r\nsub/a.evd\r\na.evd\t\r\ngone.evd\r\n", {},
+         {"gone.evd", " a.evd", "sub/a.evd", "a.evd\t", "gone.evd"}},
+        {"a missing code page name kept in its bytes", {"a.evd"}, Lit("a.evd\r\nЛичное.evd\r\n"), {"a.evd"},
+         {Lit("Личное.evd")}},
         {"folder order, not list order", {"a.evd", "b.evd", "c.evd"}, "c.evd\r\na.evd\r\n", {"a.evd", "c.evd"}},
         {"exact spelling first among names differing in case", {"A.evd", "a.evd"}, "a.evd\r\n", {"a.evd"}},
         {"an empty list ticks nothing", {"a.evd"}, "", {}},
@@ -83,11 +88,16 @@ TEST(FileListTest, ListLinesTickTheFolderNames)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<FileChoice> files = MatchFileList(c.folder, ParseFileList(c.list).entries);
+        const MatchedFileList matched = MatchFileList(c.folder, ParseFileList(c.list).entries);
+        const std::vector<FileChoice>& files = matched.files;
         ASSERT_EQ(files.size(), c.folder.size());
         for (std::size_t i = 0; i < files.size(); ++i)
             EXPECT_EQ(files[i].name, c.folder[i]);
         EXPECT_EQ(Chosen(files), c.chosen);
+        Names unmatched;
+        for (const FileListEntry& line : matched.unmatched)
+            unmatched.push_back(line.bytes);
+        EXPECT_EQ(unmatched, c.unmatched);
     }
 }
 
@@ -102,6 +112,7 @@ TEST(FileListTest, ChosenNamesAreWrittenOnePerCrLfLineInOneEncoding)
         std::vector<FileChoice> files; // names as the folder spells them
         DetectedEncoding readIn;
         std::string written;
+        std::string kept = {}; // lines naming no file in the list read, in its encoding
     };
     const Case cases[] = {
         {"only the chosen, in order", {{"a.evd", true}, {"B.EVD", false}, {"c.evd", true}}, codePage, "a.evd\r\nc.evd\r\n"},
@@ -117,16 +128,26 @@ TEST(FileListTest, ChosenNamesAreWrittenOnePerCrLfLineInOneEncoding)
          {{"Личное.evd", true}, {"Ωμέγα.evd", true}, {Lit("празд.evd"), true}},
          codePage,
          "Личное.evd\r\nΩμέγα.evd\r\nпразд.evd\r\n"},
+        {"kept lines after the chosen, as they were", {{"b.evd", true}, {"c.evd", false}}, codePage,
+         Lit("b.evd\r\nпапка\\старое.evd\r\nsub/a.evd\r\n"), Lit("папка\\старое.evd\r\nsub/a.evd\r\n")},
+        {"kept lines in a UTF-8 list keep their bytes", {{"b.evd", true}}, utf8Marked,
+         bom + "b.evd\r\nнет.evd\r\n", bom + "нет.evd\r\n"},
+        {"a kept code page line goes over to UTF-8 with the list", {{"Ωμέγα.evd", true}}, codePage,
+         "Ωμέγα.evd\r\nнет.evd\r\nда.evd\r\n", Lit("нет.evd\r\n") + "да.evd\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string written = FileListBytes(c.files, c.readIn);
+        const std::vector<FileListEntry> kept = ParseFileList(c.kept).entries;
+        const std::string written = FileListBytes(c.files, kept, c.readIn);
         EXPECT_EQ(written, c.written);
-        // What is written names the same files when it is read again.
+        // What is written names the same files, and keeps the same lines, when
+        // it is read again.
         std::vector<std::string> folder;
         for (const FileChoice& f : c.files)
             folder.push_back(f.name);
-        EXPECT_EQ(MatchFileList(folder, ParseFileList(written).entries), c.files);
+        const MatchedFileList again = MatchFileList(folder, ParseFileList(written).entries);
+        EXPECT_EQ(again.files, c.files);
+        EXPECT_EQ(again.unmatched.size(), kept.size());
     }
 }
 

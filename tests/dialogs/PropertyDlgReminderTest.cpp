@@ -80,6 +80,32 @@ TEST_F(PropertyDlgReminderTest, TickingWritesTheEntryAndUntickingRemovesExactlyI
     EXPECT_NE(Settings().find("[Reminder]\r\nAtLogin=0\r\nDaysAhead=12\r\n"), std::string::npos) << Settings();
 }
 
+// A link at the entry's name to a file of the user's: OK puts the entry in
+// the link's place, and neither ticking nor unticking touches the file.
+TEST_F(PropertyDlgReminderTest, ALinkAtTheEntryLeavesTheFileItNamesAlone)
+{
+    const std::string notes = config_.filePath(QStringLiteral("notes.txt")).toStdString();
+    const std::string text = "shopping: bread, milk\n";
+    WriteBytes(notes, text);
+    ASSERT_TRUE(QDir().mkpath(config_.filePath(QStringLiteral("autostart"))));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(notes), Entry()));
+    const auto clickRemindAndOk = [](TPropertyDlg& dlg) {
+        QTest::mouseClick(Child<QCheckBox>(dlg, "CheckRemind"), Qt::LeftButton);
+        ClickOk(dlg);
+    };
+
+    RunAnswered(clickRemindAndOk);
+    EXPECT_EQ(ReadBytes(notes), text);
+    const QFileInfo written(Entry());
+    EXPECT_FALSE(written.isSymLink());
+    EXPECT_NE(ReadBytes(Entry().toStdString()).find(" --remind\n"), std::string::npos);
+
+    RunAnswered(clickRemindAndOk);
+    EXPECT_FALSE(QFileInfo::exists(Entry()));
+    EXPECT_EQ(ReadBytes(notes), text);
+    EXPECT_TRUE(boxes_.empty());
+}
+
 TEST_F(PropertyDlgReminderTest, CancelWritesNothing)
 {
     RunAnswered([](TPropertyDlg& dlg) {

@@ -281,7 +281,8 @@ TEST_F(PropertyDlgTest, FilesAreOfferedSortedAndTickedWithoutRegardToCase)
     }),
         Outcome::Accepted);
     EXPECT_EQ(shown, (std::vector<std::string>{"+a.evd", "B.EVD", "Folder.Evd", "+holidays.evd"}));
-    EXPECT_EQ(FileList(), "a.evd\r\nholidays.evd\r\n") << "folder spelling, list order, once each, the missing one dropped";
+    EXPECT_EQ(FileList(), "a.evd\r\nholidays.evd\r\ngone.evd\r\n")
+        << "folder spelling, list order, once each, the missing one kept after them";
 
     EventStore store;
     ASSERT_TRUE(LoadEventStore(paths_, store).ok());
@@ -329,7 +330,7 @@ TEST_F(PropertyDlgTest, TickingByKeyboardAndUntickingEveryFile)
     EXPECT_TRUE(store.empty());
 }
 
-TEST_F(PropertyDlgTest, MissingDatesFolderGivesAnEmptyListAndAnEmptyFileList)
+TEST_F(PropertyDlgTest, MissingDatesFolderGivesAnEmptyListAndKeepsTheFileList)
 {
     QDir(QString::fromStdString(paths_.DatesDir)).removeRecursively();
     WriteFileList("a.evd\r\n");
@@ -340,7 +341,41 @@ TEST_F(PropertyDlgTest, MissingDatesFolderGivesAnEmptyListAndAnEmptyFileList)
     }),
         Outcome::Accepted);
     EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(FileList(), "");
+    EXPECT_EQ(FileList(), "a.evd\r\n");
+}
+
+// Entries the check-list cannot show (a file gone for now, a file in a
+// sub-folder) stay in the list after the ticked names, as they were; only
+// unticking a shown name takes an entry out.
+TEST_F(PropertyDlgTest, OkKeepsTheEntriesTheListCannotShow)
+{
+    AddEventFile("a.evd", "1/1 %First\r\n");
+    AddEventFile("b.evd", "2/2 %Second\r\n");
+    QDir().mkpath(QString::fromStdString(paths_.DatesDir + "sub"));
+    AddEventFile("sub/extra.evd", "3/3 %Extra\r\n4/4 %More\r\n");
+    WriteFileList("gone.evd\r\nsub/extra.evd\r\nb.evd\r\nsub\\extra.evd\r\na.evd\r\n");
+    const auto loaded = [this] {
+        EventStore store;
+        EXPECT_TRUE(LoadEventStore(paths_, store).ok());
+        return store.size();
+    };
+    ASSERT_EQ(loaded(), 6u);
+
+    std::vector<std::string> shown;
+    RunAnswered([&](TPropertyDlg& dlg) {
+        shown = ShownFiles(dlg);
+        ClickOk(dlg);
+    });
+    EXPECT_EQ(shown, (std::vector<std::string>{"+a.evd", "+b.evd"}));
+    EXPECT_EQ(FileList(), "a.evd\r\nb.evd\r\ngone.evd\r\nsub/extra.evd\r\nsub\\extra.evd\r\n");
+    EXPECT_EQ(loaded(), 6u) << "OK with nothing changed loads what was loaded";
+
+    RunAnswered([](TPropertyDlg& dlg) {
+        Child<QListWidget>(dlg, "FilesCheck1")->item(1)->setCheckState(Qt::Unchecked);
+        ClickOk(dlg);
+    });
+    EXPECT_EQ(FileList(), "a.evd\r\ngone.evd\r\nsub/extra.evd\r\nsub\\extra.evd\r\n");
+    EXPECT_EQ(loaded(), 5u);
 }
 
 TEST_F(PropertyDlgTest, MissingFileListOffersTheFilesUnticked)

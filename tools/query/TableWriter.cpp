@@ -14,27 +14,6 @@
 
 namespace plevo::query {
 
-// Text from the data files goes to a terminal: control characters would be
-// taken as commands by it, so they are shown as "?" (a tab as a space), the
-// C1 controls U+0080..U+009F too.
-void AppendForTerminal(std::string& out, std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const auto b = static_cast<unsigned char>(c);
-        if (c == '\t') {
-            out += ' ';
-        } else if (b < 0x20 || b == 0x7F) {
-            out += '?';
-        } else if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-            out += '?';
-            ++i;
-        } else {
-            out += c;
-        }
-    }
-}
-
 std::vector<std::string_view> SplitCrLf(std::string_view text)
 {
     std::vector<std::string_view> lines;
@@ -87,7 +66,7 @@ void WriteTable(std::string& out, const GridTable& grid, const GridColumns& layo
         indent += widths[k] + 2;
 
     out += style.Bold();
-    AppendForTerminal(out, caption);
+    utf8::AppendPrintable(out, caption);
     out += style.Reset();
     out += "\n\n";
     for (int row = 0; row < grid.RowCount(); ++row) {
@@ -95,7 +74,7 @@ void WriteTable(std::string& out, const GridTable& grid, const GridColumns& layo
         out += start;
         for (std::size_t k = 0; k < shown.size(); ++k) {
             const std::string_view cell = TrimControls(grid.Cell(shown[k], row));
-            AppendForTerminal(out, cell);
+            utf8::AppendPrintable(out, cell);
             if (k + 1 < shown.size())
                 out.append(widths[k] - utf8::CountChars(cell) + 2, ' ');
         }
@@ -103,7 +82,7 @@ void WriteTable(std::string& out, const GridTable& grid, const GridColumns& layo
         for (std::size_t k = 1; k < comment.size(); ++k) {
             out += '\n';
             out.append(indent + 2, ' ');
-            AppendForTerminal(out, comment[k]);
+            utf8::AppendPrintable(out, comment[k]);
         }
         if (!start.empty())
             out += style.Reset();
@@ -117,7 +96,7 @@ void WriteTable(std::string& out, const GridTable& grid, const GridColumns& layo
         out += '\n';
         for (const std::string& name : *nameDays) {
             out += "  ";
-            AppendForTerminal(out, TrimControls(name));
+            utf8::AppendPrintable(out, TrimControls(name));
             out += '\n';
         }
     }

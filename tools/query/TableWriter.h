@@ -14,11 +14,6 @@ struct DisplaySettings;
 // terminal.
 namespace plevo::query {
 
-// Text from the data files goes to a terminal: control characters would be
-// taken as commands by it, so they are shown as "?" (a tab as a space), the
-// C1 controls U+0080..U+009F too.
-void AppendForTerminal(std::string& out, std::string_view text);
-
 // The lines of a comment cell, split at CR LF; none for an empty cell.
 std::vector<std::string_view> SplitCrLf(std::string_view text);
 

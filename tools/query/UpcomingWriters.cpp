@@ -101,24 +101,24 @@ void UpcomingTableWriter::Finish(std::string& out) const
         if (&day != &days_.front())
             out += '\n';
         out += style_.Bold();
-        AppendForTerminal(out, day.heading);
+        utf8::AppendPrintable(out, day.heading);
         out += style_.Reset();
         out += '\n';
         for (const Row& row : day.rows) {
             const std::string start = style_.RowStart(row.marker);
             out += start;
             out.append(kIndent, ' ');
-            AppendForTerminal(out, row.date);
+            utf8::AppendPrintable(out, row.date);
             out.append(dateWidth_ - utf8::CountChars(row.date) + kGap, ' ');
-            AppendForTerminal(out, row.elapsed);
+            utf8::AppendPrintable(out, row.elapsed);
             out.append(elapsedWidth_ - utf8::CountChars(row.elapsed) + kGap, ' ');
-            AppendForTerminal(out, row.description);
+            utf8::AppendPrintable(out, row.description);
             // Under the text that follows the hint's "* ", as the day view puts it.
             const std::vector<std::string_view> comment = SplitCrLf(row.comment);
             for (std::size_t k = 1; k < comment.size(); ++k) {
                 out += '\n';
                 out.append(textColumn + kGap, ' ');
-                AppendForTerminal(out, comment[k]);
+                utf8::AppendPrintable(out, comment[k]);
             }
             if (!start.empty())
                 out += style_.Reset();
@@ -130,7 +130,7 @@ void UpcomingTableWriter::Finish(std::string& out) const
             for (const std::string& name : day.names) {
                 if (&name != &day.names.front())
                     out += ", ";
-                AppendForTerminal(out, name);
+                utf8::AppendPrintable(out, name);
             }
             out += '\n';
         }

@@ -41,6 +41,22 @@ std::string ResolveDatesEntry(const AppPaths& paths, std::string_view entry)
     return DatesEntryResolver(paths).Resolve(entry);
 }
 
+const DatesEntryResolver::Listing& DatesEntryResolver::ListingOf(const std::string& folder)
+{
+    auto listing = folders_.find(folder);
+    if (listing == folders_.end()) {
+        std::vector<std::string> names;
+        DIR* dir = ::opendir(folder.c_str());
+        if (dir != nullptr) {
+            while (const dirent* e = ::readdir(dir))
+                names.emplace_back(e->d_name);
+            ::closedir(dir);
+        }
+        listing = folders_.emplace(folder, Listing{dir != nullptr, FolderNames(std::move(names))}).first;
+    }
+    return listing->second;
+}
+
 std::string DatesEntryResolver::Resolve(const FileListEntry& entry)
 {
     const auto slashed = [](std::string name) {
@@ -49,18 +65,14 @@ std::string DatesEntryResolver::Resolve(const FileListEntry& entry)
     };
     const FileListEntry name{slashed(entry.text), slashed(entry.bytes)};
     std::string exact = paths_.DatesDir + name.text;
-    if (name.text.empty() || Exists(exact))
+    if (name.text.empty())
         return exact;
-    // A line in another encoding than the rest of its list (earlier versions
-    // wrote UTF-8 names into code page lists) names its file by its bytes.
-    if (name.bytes != name.text) {
-        if (std::string own = paths_.DatesDir + name.bytes; Exists(own))
-            return own;
-    }
 
     // Names in the file list were written for a file system that ignores
     // letter case, and a file copied over from Windows may keep its code page
-    // name: the one file of the folder that the entry names is meant.
+    // name: the one file of the folder that the entry names is meant. A line
+    // in another encoding than the rest of its list (earlier versions wrote
+    // UTF-8 names into code page lists) names its file by its bytes.
     const std::size_t slash = name.text.rfind('/');
     const std::size_t bytesSlash = name.bytes.rfind('/');
     const auto tail = [](const std::string& s, std::size_t at) { return at == std::string::npos ? s : s.substr(at + 1); };
@@ -69,21 +81,19 @@ std::string DatesEntryResolver::Resolve(const FileListEntry& entry)
         return exact;
     const std::string folder = paths_.DatesDir + (slash == std::string::npos ? std::string() : name.text.substr(0, slash + 1));
 
-    auto listing = folders_.find(folder);
-    if (listing == folders_.end()) {
-        std::vector<std::string> names;
-        if (DIR* dir = ::opendir(folder.c_str())) {
-            while (const dirent* e = ::readdir(dir))
-                names.emplace_back(e->d_name);
-            ::closedir(dir);
-        }
-        listing = folders_.emplace(folder, FolderNames(std::move(names))).first;
+    const Listing& listing = ListingOf(folder);
+    if (!listing.listed) {
+        if (Exists(exact))
+            return exact;
+        if (std::string own = paths_.DatesDir + name.bytes; name.bytes != name.text && Exists(own))
+            return own;
+        return {};
     }
-    const FolderNames::Found found = listing->second.Find(wanted);
+    const FolderNames::Found found = listing.names.Find(wanted);
     // Two files that differ only in case leave the entry ambiguous: none is taken.
     if (found.match == NameMatch::None || found.alike != 1)
-        return exact;
-    return folder + listing->second.Name(found.index);
+        return {};
+    return folder + listing.names.Name(found.index);
 }
 
 FileResult ListedEventFiles(const AppPaths& paths, std::vector<std::string>& files)
@@ -94,8 +104,9 @@ FileResult ListedEventFiles(const AppPaths& paths, std::vector<std::string>& fil
         return read;
     DatesEntryResolver resolver(paths);
     ForEachFileListEntry(bytes, [&](const FileListEntry& entry) {
-        // An empty entry names the dates folder itself: no file, and nothing
-        // to keep or look at for a list of a million empty lines.
+        // An empty entry names the dates folder itself, and a missing name
+        // nothing: no file, and nothing to keep or look at for a list of a
+        // million of them.
         if (std::string file = resolver.Resolve(entry); !file.empty() && file.back() != '/')
             files.push_back(std::move(file));
     });

@@ -162,14 +162,18 @@ FileResult LoadNameDays(const AppPaths& paths, NameDayList& list);
 // the entry's text (UTF-8, as this system keeps file names) or else its own
 // bytes, and where neither is there, the one file of that folder whose name
 // the entry names by FolderNames' rule (the same text in other bytes, or
-// regardless of letter case). Several such files leave the entry naming none.
+// regardless of letter case). The names are looked up in the folder's
+// listing, not on disk: an entry naming no file (or several files that
+// differ only in case) gives "", and nothing is opened or looked at for it.
+// An empty entry names the dates folder itself. A folder that may be searched
+// but not listed is looked into by the entry's text and bytes.
 std::string ResolveDatesEntry(const AppPaths& paths, const FileListEntry& entry);
 // An entry given as UTF-8 text.
 std::string ResolveDatesEntry(const AppPaths& paths, std::string_view entry);
 
 // ResolveDatesEntry for all the entries of one file list: each folder is
-// listed at most once, however many entries miss their exact name (a list of
-// two million missing names must not list the folder two million times).
+// listed at most once, however many entries it answers (a list of two million
+// missing names lists the folder once and makes no other call for them).
 class DatesEntryResolver {
 public:
     explicit DatesEntryResolver(const AppPaths& paths) : paths_(paths) {}
@@ -179,13 +183,19 @@ public:
     std::size_t FolderListings() const { return folders_.size(); }
 
 private:
+    struct Listing {
+        bool listed = false; // false: the folder could not be read
+        FolderNames names;
+    };
+    const Listing& ListingOf(const std::string& folder);
+
     const AppPaths& paths_;
-    std::unordered_map<std::string, FolderNames> folders_; // by folder path
+    std::unordered_map<std::string, Listing> folders_; // by folder path
 };
 
 // The files the file list names, in its order, each by ResolveDatesEntry:
-// the list read in its own encoding (TextEncoding.h). An empty line names the
-// dates folder, no file, and is left out. Fails when the file list cannot be
+// the list read in its own encoding (TextEncoding.h). Entries naming no file,
+// and empty lines (the dates folder), are left out. Fails when the file list cannot be
 // read; `files` is then empty.
 FileResult ListedEventFiles(const AppPaths& paths, std::vector<std::string>& files);
 

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 
 namespace plevo {
@@ -23,10 +22,6 @@ constexpr std::string_view kTemporaryMark = ".tmp-";
 constexpr std::string_view kTailAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr std::size_t kTailLength = 8;
 constexpr int kNameAttempts = 100;
-// A named temporary is locked by its writer from the moment it has a name, but
-// in the fallback there is a moment between creating and locking it. One this
-// old and unlocked has no writer left.
-constexpr std::chrono::seconds kStaleAge{60};
 
 struct WriterSeams {
     WriteFaultHook faultHook;
@@ -68,7 +63,7 @@ struct Target {
     struct stat st {};
 };
 
-bool ResolveTarget(const std::string& path, Target& target, FileResult& failure)
+bool ResolveTarget(const std::string& path, AtLink atLink, Target& target, FileResult& failure)
 {
     target.path = path;
     if (::lstat(path.c_str(), &target.st) != 0) {
@@ -76,6 +71,11 @@ bool ResolveTarget(const std::string& path, Target& target, FileResult& failure)
             failure = Failure(path, errno);
             return false;
         }
+        return true;
+    }
+    if (S_ISLNK(target.st.st_mode) && atLink == AtLink::Replace) {
+        // The link goes; the new file is a new one, with the usual mode.
+        target.st = {};
         return true;
     }
     if (S_ISLNK(target.st.st_mode)) {
@@ -124,8 +124,20 @@ bool IsTemporaryName(std::string_view name, std::string_view prefix)
     return name.substr(prefix.size()).find_first_not_of(kTailAlphabet) == std::string_view::npos;
 }
 
+// Whether `name` in the folder is still the file open as `fd`.
+bool StillNamed(int dirFd, const char* name, int fd)
+{
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0
+        && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
 // Named temporaries of this target that a killed writer left behind: ours by
-// name and owner, old enough and not locked by a writer still at work.
+// name and owner, and not locked by a writer still at work, whatever their
+// age. A writer holds the lock on its temporary from before its name can be
+// seen as taken (CreateNamedTemporary) until the name is gone; the lock dies
+// with a killed writer.
 void RemoveStaleTemporaries(int dirFd, const std::string& prefix)
 {
     const int scanFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -136,20 +148,17 @@ void RemoveStaleTemporaries(int dirFd, const std::string& prefix)
         ::close(scanFd);
         return;
     }
-    const auto now = std::chrono::system_clock::now();
     while (const dirent* entry = ::readdir(dir)) {
         if (!IsTemporaryName(entry->d_name, prefix))
             continue;
         const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
+        // The name is removed while the lock is held: a writer that has just
+        // made the file waits for the lock, sees its name gone and takes another.
         struct stat st {};
-        struct stat named {};
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-            && now - std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec) >= kStaleAge
-            && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev
-            && named.st_ino == st.st_ino) {
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(dirFd, entry->d_name, fd)) {
             ::unlinkat(dirFd, entry->d_name, 0);
         }
         ::close(fd);
@@ -183,11 +192,18 @@ bool WriteAll(int fd, std::string_view bytes, int& err)
     return true;
 }
 
-// Locks the temporary (a sign to other writers that it is in use), gives it
-// the mode of the file it replaces, writes and flushes it.
+// Locks a temporary as in use by its writer. A file system without locks
+// leaves it unlocked, and other writers then leave it alone as well, as their
+// lock fails too.
+void LockTemporary(int fd)
+{
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+// Gives the temporary the mode of the file it replaces, writes and flushes it.
 bool FillTemporary(int fd, const Target& target, std::string_view bytes, int& err)
 {
-    ::flock(fd, LOCK_EX | LOCK_NB);
     // A new file gets the usual mode less the umask; a replaced one keeps its
     // own mode and, where allowed, its owner.
     mode_t mode = 0;
@@ -214,14 +230,23 @@ bool FillTemporary(int fd, const Target& target, std::string_view bytes, int& er
     return true;
 }
 
-// A new, empty temporary under a fresh name; -1 with `err` when none can be made.
+// A new, empty, locked temporary under a fresh name; -1 with `err` when none
+// can be made. Between making the file and locking it, another writer may
+// take it for one left by a killed writer and remove it (it waits for no
+// lock): the file is then given up for another name.
 int CreateNamedTemporary(int dirFd, const std::string& prefix, std::string& name, int& err)
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         name = prefix + RandomTail();
         const int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            return fd;
+        if (fd >= 0) {
+            LockTemporary(fd);
+            if (StillNamed(dirFd, name.c_str(), fd))
+                return fd;
+            ::close(fd);
+            err = ENOENT;
+            continue;
+        }
         if (errno != EEXIST) {
             err = errno;
             break;
@@ -270,11 +295,11 @@ std::string TemporaryNamePrefix(std::string_view fileName)
     return "." + std::string(fileName) + std::string(kTemporaryMark);
 }
 
-FileResult WriteFileAtomic(const std::string& path, std::string_view bytes)
+FileResult WriteFileAtomic(const std::string& path, std::string_view bytes, AtLink atLink)
 {
     Target target;
     FileResult refused;
-    if (!ResolveTarget(path, target, refused))
+    if (!ResolveTarget(path, atLink, target, refused))
         return refused;
 
     const std::string name = NameOf(target.path);
@@ -292,6 +317,8 @@ FileResult WriteFileAtomic(const std::string& path, std::string_view bytes)
     if (Seams().unnamedAllowed) {
         fd = ::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         if (fd >= 0) {
+            // Locked before it has a name that other writers could see.
+            LockTemporary(fd);
             if (!FillTemporary(fd, target, bytes, err)) {
                 ::close(fd);
                 ::close(dirFd);

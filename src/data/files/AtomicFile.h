@@ -21,7 +21,10 @@ namespace plevo {
 //   alone with an error;
 // - a named temporary file left by a writer that was killed is removed by a
 //   later write to the same target.
-FileResult WriteFileAtomic(const std::string& path, std::string_view bytes);
+// With AtLink::Replace, a symbolic link at `path` is itself replaced by the
+// new file, and the file it names is not looked at.
+enum class AtLink { Follow, Replace };
+FileResult WriteFileAtomic(const std::string& path, std::string_view bytes, AtLink atLink = AtLink::Follow);
 
 // A seam for tests: called with the number of bytes written so far before each
 // chunk; returning false makes the write fail there (as a full disk would).

@@ -1,9 +1,10 @@
 #include "data/files/Autostart.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "data/files/AppPaths.h"
 #include "data/files/AtomicFile.h"
@@ -104,12 +105,15 @@ FileResult WriteAutostartEntry(const std::string& entryPath, const std::string& 
     fs::create_directories(fs::path(entryPath).parent_path(), ec);
     if (ec)
         return FileResult::Failed(FileError::Action::Write, entryPath, ec.value());
-    return WriteFileAtomic(entryPath, text);
+    return WriteFileAtomic(entryPath, text, AtLink::Replace);
 }
 
 FileResult RemoveAutostartEntry(const std::string& entryPath)
 {
-    if (std::remove(entryPath.c_str()) != 0 && errno != ENOENT)
+    struct stat st {};
+    if (::lstat(entryPath.c_str(), &st) != 0)
+        return errno == ENOENT ? FileResult{} : FileResult::Failed(FileError::Action::Write, entryPath, errno);
+    if (S_ISREG(st.st_mode) && ::unlink(entryPath.c_str()) != 0 && errno != ENOENT)
         return FileResult::Failed(FileError::Action::Write, entryPath, errno);
     return {};
 }

@@ -22,9 +22,13 @@ std::string AutostartEntryText(const std::string& programPath, const std::string
 // system one), or the icon theme's name for it when no file is found.
 std::string ProgramIcon(const DataEnvironment& env);
 
-// Writes the entry, making its folder; a failure leaves an old entry whole.
+// Writes the entry, making its folder; a failure leaves an old entry whole. A
+// symbolic link at the entry's name is replaced by the entry, and the file it
+// named is left as it was.
 FileResult WriteAutostartEntry(const std::string& entryPath, const std::string& text);
-// Removes that one file; one that is not there is no failure.
+// Removes the entry where it is a regular file, as the program writes it;
+// anything else at its name (a link, a folder) is not the program's and stays.
+// An entry that is not there is no failure.
 FileResult RemoveAutostartEntry(const std::string& entryPath);
 
 } // namespace plevo

@@ -139,21 +139,24 @@ FileResult ReadFileList(const std::string& fileListPath, FileListLines& list)
     return {};
 }
 
-std::vector<FileChoice> MatchFileList(const std::vector<std::string>& names, const std::vector<FileListEntry>& lines)
+MatchedFileList MatchFileList(const std::vector<std::string>& names, const std::vector<FileListEntry>& lines)
 {
-    std::vector<FileChoice> files;
-    files.reserve(names.size());
+    MatchedFileList matched;
+    matched.files.reserve(names.size());
     for (const std::string& name : names)
-        files.push_back({name, false});
+        matched.files.push_back({name, false});
     const FolderNames folder(names);
     for (const FileListEntry& line : lines) {
         if (const FolderNames::Found found = folder.Find(line); found.match != NameMatch::None)
-            files[found.index].chosen = true;
+            matched.files[found.index].chosen = true;
+        else if (!line.bytes.empty())
+            matched.unmatched.push_back(line);
     }
-    return files;
+    return matched;
 }
 
-std::string FileListBytes(const std::vector<FileChoice>& files, DetectedEncoding readIn)
+std::string FileListBytes(const std::vector<FileChoice>& files, const std::vector<FileListEntry>& kept,
+    DetectedEncoding readIn)
 {
     std::vector<std::string> texts;
     for (const FileChoice& f : files) {
@@ -161,18 +164,27 @@ std::string FileListBytes(const std::vector<FileChoice>& files, DetectedEncoding
             texts.push_back(FileNameText(f.name));
     }
     if (readIn.encoding == TextEncoding::Cp1251) {
-        if (std::optional<std::vector<std::string>> lines = Encoded(texts, TextEncoding::Cp1251))
+        if (std::optional<std::vector<std::string>> lines = Encoded(texts, TextEncoding::Cp1251)) {
+            for (const FileListEntry& line : kept)
+                lines->push_back(line.bytes);
             return JoinLinesCrLf(*lines);
+        }
         // One name needs a character the code page lacks: the whole list
         // goes over to UTF-8, as a file is in one encoding.
         readIn = {TextEncoding::Utf8, false};
+        for (const FileListEntry& line : kept)
+            texts.push_back(utf8::Validate(line.bytes).valid ? line.bytes : line.text);
+    } else {
+        for (const FileListEntry& line : kept)
+            texts.push_back(line.bytes);
     }
     return std::string(readIn.bom ? kUtf8Bom : std::string_view()) + JoinLinesCrLf(texts);
 }
 
-FileResult WriteFileList(const std::string& fileListPath, const std::vector<FileChoice>& files, DetectedEncoding readIn)
+FileResult WriteFileList(const std::string& fileListPath, const std::vector<FileChoice>& files,
+    const std::vector<FileListEntry>& kept, DetectedEncoding readIn)
 {
-    return WriteFileAtomic(fileListPath, FileListBytes(files, readIn));
+    return WriteFileAtomic(fileListPath, FileListBytes(files, kept, readIn));
 }
 
 } // namespace plevo

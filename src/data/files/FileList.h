@@ -60,18 +60,28 @@ DetectedEncoding ForEachFileListEntry(std::string_view bytes, const std::functio
 // exists but cannot be read fails.
 FileResult ReadFileList(const std::string& fileListPath, FileListLines& list);
 
-// The folder's names in their order, each chosen when a line of the file list
-// names it (FolderNames::Find; of names alike, the first). Lines naming no
-// file change nothing.
-std::vector<FileChoice> MatchFileList(const std::vector<std::string>& names, const std::vector<FileListEntry>& lines);
+// The file list matched against a folder: the folder's names in their order,
+// each chosen when a line of the list names it (FolderNames::Find; of names
+// alike, the first), and the lines that name none of them (a missing file, a
+// name with a folder part), in the list's order, which no choice offers and
+// which are kept as they are. Empty lines name nothing and are not kept.
+struct MatchedFileList {
+    std::vector<FileChoice> files;
+    std::vector<FileListEntry> unmatched;
+};
+MatchedFileList MatchFileList(const std::vector<std::string>& names, const std::vector<FileListEntry>& lines);
 
-// The chosen names in the given order, one per line, CR LF after each, in one
-// encoding: a list read as UTF-8 stays UTF-8 (its byte-order mark kept);
-// otherwise code page 1251 when it holds every name, and UTF-8 when a name
-// needs a character the code page lacks.
-std::string FileListBytes(const std::vector<FileChoice>& files, DetectedEncoding readIn);
+// The chosen names in the given order, one per line, CR LF after each, then the
+// kept lines as they were, in one encoding: a list read as UTF-8 stays UTF-8
+// (its byte-order mark kept); otherwise code page 1251 when it holds every
+// name, and UTF-8 when a name needs a character the code page lacks (a kept
+// line then keeps its bytes where they are UTF-8, else its text).
+std::string FileListBytes(const std::vector<FileChoice>& files, const std::vector<FileListEntry>& kept,
+    DetectedEncoding readIn);
 
-// Replaces the file list with the chosen names; a failure leaves the old one whole.
-FileResult WriteFileList(const std::string& fileListPath, const std::vector<FileChoice>& files, DetectedEncoding readIn);
+// Replaces the file list with the chosen names and the kept lines; a failure
+// leaves the old one whole.
+FileResult WriteFileList(const std::string& fileListPath, const std::vector<FileChoice>& files,
+    const std::vector<FileListEntry>& kept, DetectedEncoding readIn);
 
 } // namespace plevo

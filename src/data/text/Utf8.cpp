@@ -338,4 +338,22 @@ std::string Folded(std::string_view text)
     return out;
 }
 
+void AppendPrintable(std::string& out, std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '\t') {
+            out += ' ';
+        } else if (b < 0x20 || b == 0x7F) {
+            out += '?';
+        } else if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            out += '?';
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+}
+
 } // namespace plevo::utf8

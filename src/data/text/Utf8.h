@@ -44,6 +44,11 @@ std::string_view FirstChars(std::string_view text, std::size_t n);
 void AppendFolded(std::string& out, std::string_view text);
 std::string Folded(std::string_view text);
 
+// Appends text from the data files for a place where control characters would
+// act or be lost (a terminal, a notification): each shows as "?" (a tab as a
+// space), the C1 controls U+0080..U+009F too.
+void AppendPrintable(std::string& out, std::string_view text);
+
 // Looks for one byte string in many texts (Horspool's search): a table of
 // shifts lets a scan step ahead by up to the needle's length, where a search
 // for the needle's first byte would stop at nearly every other byte of

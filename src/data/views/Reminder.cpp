@@ -42,8 +42,12 @@ std::string EventText(const GridTable& grid, int row)
     std::string_view shown = TrimControls(grid.Cell(columns.description, row));
     if (!grid.Cell(columns.comment, row).empty() && shown.substr(0, kCommentMark.size()) == kCommentMark)
         shown.remove_prefix(kCommentMark.size());
-    std::string text(utf8::FirstChars(shown, kMostEventChars));
-    if (text.size() < shown.size())
+    // A NUL or an escape sequence in the line would cut the notification or
+    // act on a terminal: control characters show as plevo-query shows them.
+    const std::string_view kept = utf8::FirstChars(shown, kMostEventChars);
+    std::string text;
+    utf8::AppendPrintable(text, kept);
+    if (kept.size() < shown.size())
         text += "…";
     const std::string_view elapsed = TrimControls(grid.Cell(columns.elapsed, row));
     if (!elapsed.empty() && elapsed != kNoYear)
@@ -112,8 +116,9 @@ ReminderText ComposeReminder(const EventStore& lines, std::int32_t total, const 
                              return;
                          for (const std::string& name : view.nameDays) {
                              const std::string_view trimmed = TrimControls(name);
-                             if (!trimmed.empty())
-                                 todaysNames.emplace_back(trimmed);
+                             if (!trimmed.empty()) {
+                                 utf8::AppendPrintable(todaysNames.emplace_back(), trimmed);
+                             }
                          }
                      });
     if (!todaysNames.empty()) {

@@ -136,7 +136,8 @@ TEST_F(EventStoreTest, NamesResolvedLikeOnACaseBlindFileSystem)
     ASSERT_TRUE(LoadEventStore(paths, store).ok());
     EXPECT_EQ(Lines(store), (std::vector<std::string>{"1/1 !holiday", "7/1 +church", "1/1 !twin lower",
                                                       "1/1 !праздник"}));
-    EXPECT_EQ(ResolveDatesEntry(paths, "SUB\\church.evd"), paths.DatesDir + "SUB/church.evd");
+    EXPECT_EQ(ResolveDatesEntry(paths, "sub\\church.evd"), paths.DatesDir + "sub/Church.evd");
+    EXPECT_EQ(ResolveDatesEntry(paths, "SUB\\church.evd"), "") << "a folder's name is taken as it is";
     EXPECT_EQ(ResolveDatesEntry(paths, ""), paths.DatesDir);
 }
 
@@ -197,13 +198,34 @@ TEST_F(EventStoreTest, TheFolderIsListedOnceHoweverManyNamesMissTheirExactSpelli
     dir.Write("dates/sub/Church.evd", "7/1 +church\r\n");
     DatesEntryResolver resolver(paths);
     for (int i = 0; i < 1000; ++i)
-        EXPECT_EQ(resolver.Resolve("missing" + std::to_string(i) + ".evd"), paths.DatesDir + "missing" + std::to_string(i) + ".evd");
+        EXPECT_EQ(resolver.Resolve("missing" + std::to_string(i) + ".evd"), "") << "a missing name names nothing";
     EXPECT_EQ(resolver.Resolve("HOLIDAYS.evd"), paths.DatesDir + "Holidays.evd");
+    EXPECT_EQ(resolver.Resolve("Holidays.evd"), paths.DatesDir + "Holidays.evd");
     EXPECT_EQ(resolver.Resolve(""), paths.DatesDir);
     EXPECT_EQ(resolver.FolderListings(), 1u);
     EXPECT_EQ(resolver.Resolve("sub/church.EVD"), paths.DatesDir + "sub/Church.evd");
-    EXPECT_EQ(resolver.Resolve("sub/other.evd"), paths.DatesDir + "sub/other.evd");
-    EXPECT_EQ(resolver.FolderListings(), 2u);
+    EXPECT_EQ(resolver.Resolve("sub/other.evd"), "");
+    EXPECT_EQ(resolver.Resolve("gone/other.evd"), "");
+    EXPECT_EQ(resolver.FolderListings(), 3u);
+
+    // Names are looked up in the listing, never on disk: a file made after
+    // its folder was listed is not seen by the same resolver.
+    dir.Write("dates/late.evd", "1/1 !late\r\n");
+    EXPECT_EQ(resolver.Resolve("late.evd"), "");
+    EXPECT_EQ(DatesEntryResolver(paths).Resolve("late.evd"), paths.DatesDir + "late.evd");
+}
+
+// A folder that may be searched but not read is looked into by name.
+TEST_F(EventStoreTest, AFolderThatCannotBeListedIsLookedIntoByName)
+{
+    dir.Write("dates/sub/Church.evd", "7/1 +church\r\n");
+    ASSERT_EQ(::chmod((dir / "dates/sub").c_str(), 0111), 0);
+    DatesEntryResolver resolver(paths);
+    const bool listable = ::access((dir / "dates/sub").c_str(), R_OK) == 0;
+    EXPECT_EQ(resolver.Resolve("sub/Church.evd"), paths.DatesDir + "sub/Church.evd");
+    EXPECT_EQ(resolver.Resolve("sub/church.evd"), listable ? paths.DatesDir + "sub/Church.evd" : "");
+    EXPECT_EQ(resolver.Resolve("sub/other.evd"), "");
+    ASSERT_EQ(::chmod((dir / "dates/sub").c_str(), 0755), 0);
 }
 
 TEST_F(EventStoreTest, EmptyListAndMissingDatesFolderGiveAnEmptyStore)

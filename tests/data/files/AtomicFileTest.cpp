@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
+#include <vector>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
@@ -238,52 +238,75 @@ TEST(WriteFileAtomic, AKilledWriterLeavesTheOldFileWholeAndNothingElse)
     EXPECT_EQ(EntriesOf(dir), std::set<std::string>{"PlevoCalendar.ini"});
 }
 
-void SetModifiedAgo(const std::string& path, std::chrono::seconds ago)
-{
-    const timespec when{std::time(nullptr) - static_cast<std::time_t>(ago.count()), 0};
-    const timespec times[2] = {when, when};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
+struct NamedOnly {
+    NamedOnly() { SetUnnamedTemporaryAllowed(false); }
+    ~NamedOnly() { SetUnnamedTemporaryAllowed(true); }
+};
 
 // Where the file system has no unnamed files, a killed writer leaves its named
-// temporary; the next write to the same target removes it once it is clearly
-// abandoned, and touches nothing else.
-TEST(WriteFileAtomic, NamedTemporariesOfKilledWritersAreRemovedByALaterWrite)
+// temporary; the next write to the same target removes it however new it is,
+// as no writer holds its lock, and touches nothing else.
+TEST(WriteFileAtomic, NamedTemporariesOfKilledWritersAreRemovedByTheNextWrite)
 {
-    struct NamedOnly {
-        NamedOnly() { SetUnnamedTemporaryAllowed(false); }
-        ~NamedOnly() { SetUnnamedTemporaryAllowed(true); }
-    } namedOnly;
+    NamedOnly namedOnly;
     DataTempDir dir;
     const std::string path = dir.Write("PlevoCalendar.ini", "old");
     const std::string prefix = TemporaryNamePrefix("PlevoCalendar.ini");
-    KillWriterHalfway(path, kBigWrite);
+    // Each killed writer removed the one killed before it, a moment old.
+    for (int kill = 0; kill < 3; ++kill)
+        KillWriterHalfway(path, kBigWrite);
     std::set<std::string> litter = EntriesOf(dir);
     litter.erase("PlevoCalendar.ini");
     ASSERT_EQ(litter.size(), 1u);
-    const std::string stale = *litter.begin();
-    ASSERT_EQ(stale.rfind(prefix, 0), 0u) << stale;
-
-    // Fresh: it may still be on its way to being locked by a live writer.
-    ASSERT_TRUE(WriteFileAtomic(path, "second"));
-    EXPECT_EQ(EntriesOf(dir).count(stale), 1u);
+    ASSERT_EQ(litter.begin()->rfind(prefix, 0), 0u) << *litter.begin();
 
     const std::string busy = dir.Write(prefix + "busy0000", "a writer still at work");
     const std::string otherTarget = dir.Write(TemporaryNamePrefix("names.inf") + "abcdefgh", "x");
     const std::string usersOwn = dir.Write(".PlevoCalendar.ini.backup", "x");
     const std::string longerName = dir.Write(prefix + "abcdefgh.keep", "x");
-    for (const std::string& name : {dir / stale, busy, otherTarget, usersOwn, longerName})
-        SetModifiedAgo(name, std::chrono::minutes(5));
     const int busyFd = ::open(busy.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(busyFd, 0);
     ASSERT_EQ(::flock(busyFd, LOCK_EX), 0);
 
-    ASSERT_TRUE(WriteFileAtomic(path, "third"));
-    ::close(busyFd);
-    EXPECT_EQ(DataTempDir::Read(path), "third");
+    ASSERT_TRUE(WriteFileAtomic(path, "second"));
+    EXPECT_EQ(DataTempDir::Read(path), "second");
     const std::set<std::string> expected{"PlevoCalendar.ini", prefix + "busy0000", TemporaryNamePrefix("names.inf") + "abcdefgh",
                                          ".PlevoCalendar.ini.backup", prefix + "abcdefgh.keep"};
-    EXPECT_EQ(EntriesOf(dir), expected);
+    EXPECT_EQ(EntriesOf(dir), expected) << "fresh temporaries of killed writers gone, the rest kept";
+
+    ::close(busyFd);
+    ASSERT_TRUE(WriteFileAtomic(path, "third"));
+    EXPECT_EQ(EntriesOf(dir).count(prefix + "busy0000"), 0u) << "removed once its writer let go";
+}
+
+// Writers at work at once on named temporaries each clear the others' away
+// as stale only when unlocked, so every write lands and nothing is left.
+TEST(WriteFileAtomic, WritersAtOnceOnNamedTemporariesAllSucceed)
+{
+    NamedOnly namedOnly;
+    DataTempDir dir;
+    const std::string path = dir.Write("PlevoCalendar.ini", "old");
+    constexpr int kWriters = 4;
+    constexpr int kWrites = 300;
+    std::vector<pid_t> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int failed = 0;
+            for (int i = 0; i < kWrites; ++i)
+                failed += WriteFileAtomic(path, "writer " + std::to_string(w)) ? 0 : 1;
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+        ASSERT_GT(pid, 0);
+        writers.push_back(pid);
+    }
+    for (const pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed";
+    }
+    EXPECT_EQ(DataTempDir::Read(path).rfind("writer ", 0), 0u);
+    EXPECT_EQ(EntriesOf(dir), std::set<std::string>{"PlevoCalendar.ini"});
 }
 
 } // namespace

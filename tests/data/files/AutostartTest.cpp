@@ -85,6 +85,35 @@ TEST(AutostartEntry, WrittenWithItsFolderAndRemovedAlone)
     EXPECT_FALSE(WriteAutostartEntry(dir / "blocked/autostart/plevo-calendar-remind.desktop", "x"));
 }
 
+// A link at the entry's name (to a user's file, or to nothing) is replaced by
+// the entry and the file it named stays byte for byte; removing takes only a
+// regular file, so a link put there again stays, and so does its file.
+TEST(AutostartEntry, ALinkAtItsNameIsReplacedAndNeverRemoved)
+{
+    namespace fs = std::filesystem;
+    test::DataTempDir dir;
+    const std::string notes = dir.Write("notes.txt", "my notes\n");
+    const std::string entry = dir / "config/autostart/plevo-calendar-remind.desktop";
+    for (const std::string& named : {notes, dir / "nowhere.txt"}) {
+        SCOPED_TRACE(named);
+        fs::create_directories(fs::path(entry).parent_path());
+        fs::create_symlink(named, entry);
+        ASSERT_TRUE(WriteAutostartEntry(entry, "[Desktop Entry]\n"));
+        EXPECT_EQ(fs::symlink_status(entry).type(), fs::file_type::regular);
+        EXPECT_EQ(test::DataTempDir::Read(entry), "[Desktop Entry]\n");
+        EXPECT_EQ(test::DataTempDir::Read(notes), "my notes\n");
+        EXPECT_FALSE(fs::exists(dir / "nowhere.txt"));
+        ASSERT_TRUE(RemoveAutostartEntry(entry));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(entry)));
+
+        fs::create_symlink(named, entry);
+        EXPECT_TRUE(RemoveAutostartEntry(entry));
+        EXPECT_TRUE(fs::is_symlink(entry)) << "a link the program did not write stays";
+        EXPECT_EQ(test::DataTempDir::Read(notes), "my notes\n");
+        fs::remove(entry);
+    }
+}
+
 TEST(ProgramIcon, TheInstalledFileOrTheThemeName)
 {
     test::DataTempDir dir;

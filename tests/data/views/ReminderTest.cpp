@@ -101,6 +101,22 @@ TEST(ComposeReminder, AVeryLongEventIsCutBetweenCharacters)
     EXPECT_EQ(lines[0], expected + "… (82 года)");
 }
 
+// A NUL, an escape sequence or a C1 control in a line would cut the
+// notification or act on a terminal: each shows as "?", a tab as a space, and
+// the lines after it are all there.
+TEST(ComposeReminder, ControlCharactersShowAsPlevoQueryShowsThem)
+{
+    using namespace std::string_literals;
+    LineList store;
+    store.push_back("9/5 !До\0после"s);
+    store.push_back(std::string("9/5 %Цвет \x1b[31mкрасный\x1b[0m\tи \xC2\x9B конец"));
+    LineList names;
+    names.push_back("9/5 Ан\x07на,\x1b]0;x\x07Пётр"s);
+    EXPECT_EQ(Utf8Lines(ComposeReminder(store, 2, names, {}, kSunday, 0)),
+              (std::vector<std::string>{"Цвет ?[31mкрасный?[0m и ? конец", "До?после",
+                                        "Именинники: Ан?на, ]0;x?Пётр"}));
+}
+
 TEST(ComposeReminder, ADayOfManyNamesNamesTheFirstAndHowManyMore)
 {
     std::string line = "9/5 ";
