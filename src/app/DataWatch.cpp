@@ -56,6 +56,17 @@ void DataWatch::Rewatch()
     std::set<std::string> files(listed.begin(), listed.end());
     files.insert(paths_.FileListPath);
     files.insert(paths_.NamesPath);
+    // The list names only files that are there: one that went away is still
+    // looked at, so that it is told missing and its return is seen, until
+    // the file list itself changes.
+    const Stamp list = StampOf(paths_.FileListPath);
+    if (list == listStamp_) {
+        for (const std::string& file : files_) {
+            if (!StampOf(file).exists)
+                files.insert(file);
+        }
+    }
+    listStamp_ = list;
     files_.assign(files.begin(), files.end());
     stamps_.clear();
     for (const std::string& file : files_)

@@ -59,6 +59,7 @@ private:
     QTimer quiet_;
     std::vector<std::string> files_;
     std::vector<Stamp> stamps_;
+    Stamp listStamp_;
 };
 
 } // namespace plevo
