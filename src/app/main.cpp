@@ -3,6 +3,7 @@
 #include "app/SingleInstance.h"
 #include "app/TAboutBox.h"
 #include "app/TForm1.h"
+#include "dialogs/PublishPage.h"
 #include "dialogs/TPropertyDlg.h"
 #include "dialogs/TevdEdit.h"
 #include "platform/HelpViewer.h"
@@ -57,6 +58,8 @@ int RunProgram(QApplication& app)
     Form1.SetPropertyDlg(&PropertyDlg);
     Form1.SetEditor(&evdEdit);
     Form1.SetAboutBox(&AboutBox);
+    // Every saved event file reaches the calendar server, when the settings ask for it.
+    evdEdit.OnSaved = [&PropertyDlg, &paths] { PropertyDlg.Publishing().PublishIfWanted(paths); };
 
     QObject::connect(&instance, &plevo::SingleInstance::ArgumentsReceived, &Form1, &plevo::TForm1::BringToFront);
 

@@ -23,6 +23,7 @@
 #include "data/files/Autostart.h"
 #include "data/events/EventStore.h"
 #include "data/events/Settings.h"
+#include "dialogs/PublishPage.h"
 #include "platform/Help.h"
 #include "platform/MessageBoxes.h"
 #include "platform/QtColor.h"
@@ -98,6 +99,8 @@ TPropertyDlg::TPropertyDlg(QWidget* parent)
     createGeneralTab();
     createCategoriesTab();
     createFilesTab();
+    publish_ = new PublishPage;
+    pages_->addTab(publish_, QStringLiteral("Публикация"));
     pages_->setCurrentIndex(2);
 
     setTabOrder(ok_, cancel_);
@@ -363,6 +366,7 @@ TPropertyDlg::Outcome TPropertyDlg::Run(DisplaySettings& settings, const AppPath
     remindDaysLabel_->setEnabled(reminder.atLogin);
     if (!FillFileCheckList(paths))
         return Outcome::NotShown;
+    publish_->Load(paths);
 
     running_ = &settings;
     const int result = exec();
@@ -372,10 +376,13 @@ TPropertyDlg::Outcome TPropertyDlg::Run(DisplaySettings& settings, const AppPath
 
     copyBack(settings);
     SaveReminder(paths, reminder);
+    if (const FileResult written = publish_->Save(paths); !written)
+        platform::ShowFileError(parentWidget(), written.error());
     if (const FileResult written = SaveFileList(paths); !written) {
         platform::ShowFileError(parentWidget(), written.error());
         return Outcome::AcceptedFileListUnwritten;
     }
+    publish_->PublishIfWanted(paths);
     return Outcome::Accepted;
 }
 

@@ -22,6 +22,8 @@ class QWidget;
 
 namespace plevo {
 
+class PublishPage;
+
 struct AppPaths;
 struct DisplaySettings;
 
@@ -47,6 +49,9 @@ public:
     // The reminder's choice is read from and written to the settings file, and
     // on OK the desktop's autostart entry is written (ticked) or removed.
     Outcome Run(DisplaySettings& settings, const AppPaths& paths);
+
+    // The tab "Публикация", which publishes in the background also while the dialog is closed.
+    PublishPage& Publishing() { return *publish_; }
 
     // Raised after a colour was stored, so that the owner repaints its grids.
     std::function<void()> OnColorChanged;
@@ -88,6 +93,7 @@ private:
     QLabel* remindDaysLabel_ = nullptr;
     std::array<CategoryRow, kCategoryCount> rows_{};
     QListWidget* files_ = nullptr;
+    PublishPage* publish_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QColorDialog* colorPicker_ = nullptr;

@@ -508,8 +508,11 @@ TevdEdit::SaveOutcome TevdEdit::Save()
     if (m_fileName.isEmpty())
         return SaveAs();
     const SaveOutcome outcome = WriteTo(m_fileName);
-    if (outcome == SaveOutcome::Saved)
+    if (outcome == SaveOutcome::Saved) {
         RichEdit1->SetModified(false);
+        if (OnSaved)
+            OnSaved();
+    }
     return outcome;
 }
 
@@ -526,6 +529,8 @@ TevdEdit::SaveOutcome TevdEdit::SaveAs()
     m_fileName = target;
     RichEdit1->SetModified(false);
     SetCaptionFor(m_fileName);
+    if (OnSaved)
+        OnSaved();
     return SaveOutcome::Saved;
 }
 

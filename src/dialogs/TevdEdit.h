@@ -51,6 +51,8 @@ public:
     std::function<bool()> HasPrinter;
     // The PDF file to print into, or an empty text when cancelled.
     std::function<QString(QWidget* parent, const QString& folder, const QString& proposedName)> GetPdfFileName;
+    // Called after every save of a file (the window publishes the calendar then).
+    std::function<void()> OnSaved;
 
     TRichEditEx* RichEdit() const { return RichEdit1; }
     FindDialog* FindDialog1() const { return m_findDialog; }

@@ -502,10 +502,11 @@ TEST_F(PropertyDlgTest, WindowTextsFrameAndHelpContexts)
     EXPECT_EQ(ok->nextInFocusChain(), cancel) << "tab order: OK, Отмена, then the tabs";
 
     auto* pages = Child<QTabWidget>(dlg_, "PageControl1");
-    ASSERT_EQ(pages->count(), 3);
+    ASSERT_EQ(pages->count(), 4);
     EXPECT_EQ(pages->tabText(0), QStringLiteral("Общие"));
     EXPECT_EQ(pages->tabText(1), QStringLiteral("События"));
     EXPECT_EQ(pages->tabText(2), QStringLiteral("Файлы"));
+    EXPECT_EQ(pages->tabText(3), QStringLiteral("Публикация"));
     EXPECT_EQ(Child<QCheckBox>(dlg_, "CheckBox1")->text(), QStringLiteral("Показывать будущие события"));
 
     using platform::HelpContext;

@@ -81,8 +81,18 @@ void Publish(const Query& query, const DataFolder& folder, const DisplaySettings
             return;
         target.password = std::move(*password);
     }
+    // The window follows the sending by lines "ход: N из M", one per hundredth.
+    caldav::PublishProgress progress;
+    if (const char* wanted = std::getenv("PLEVO_PUBLISH_PROGRESS"); wanted != nullptr && *wanted != '\0') {
+        progress = [&reply, said = std::size_t{0}](std::size_t done, std::size_t total) mutable {
+            if (done * 100 / total == said && done != total)
+                return;
+            said = done * 100 / total;
+            reply.Write("ход: " + std::to_string(done) + " из " + std::to_string(total) + "\n");
+        };
+    }
     const caldav::PublishResult result =
-        caldav::Publish(loaded.calendar.events, {loaded.stamp, query.ics.alarmDaysAhead, {}}, target);
+        caldav::Publish(loaded.calendar.events, {loaded.stamp, query.ics.alarmDaysAhead, {}}, target, progress);
 
     for (const std::string& conflict : result.conflicts)
         reply.Note(conflict);

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <QEventLoop>
+#include <QHostAddress>
+#include <QUrl>
 #include <qt6keychain/keychain.h>
 
 #include "data/files/ErrorReasons.h"
@@ -20,6 +22,39 @@ namespace {
 constexpr std::size_t kMaxPasswordBytes = 4096;
 
 } // namespace
+
+std::optional<std::string> CheckAddress(const std::string& typed, std::string& error)
+{
+    QUrl url(QString::fromStdString(typed), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")) ||
+        url.host().isEmpty()) {
+        error = "неверный адрес календаря \"" + typed + "\": нужен адрес https://сервер/путь/";
+        return std::nullopt;
+    }
+    if (!url.userInfo().isEmpty()) {
+        error = "в адресе календаря не пишут имя и пароль: имя указывают после --user";
+        return std::nullopt;
+    }
+    if (url.hasQuery() || url.hasFragment()) {
+        error = "в адресе календаря не бывает ? и #: нужен адрес самого календаря";
+        return std::nullopt;
+    }
+    if (scheme == QLatin1String("http")) {
+        const QString host = url.host();
+        const QHostAddress address(host);
+        const bool loopback = host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+                              (!address.isNull() && address.isLoopback());
+        if (!loopback) {
+            error = "адрес http:// передал бы пароль и события без шифрования: он допускается только к этому "
+                    "компьютеру (127.0.0.1, ::1, localhost); укажите адрес https://";
+            return std::nullopt;
+        }
+    }
+    if (!url.path().endsWith(QLatin1Char('/')))
+        url.setPath(url.path() + QLatin1Char('/'));
+    return url.toString(QUrl::FullyEncoded).toStdString();
+}
 
 std::string SecretKey(const std::string& url, const std::string& user)
 {
@@ -74,12 +109,16 @@ PasswordLookup ReadPasswordFile(const std::string& path)
     return lookup;
 }
 
+bool SecretStoreReachable()
+{
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    return bus != nullptr && *bus != '\0';
+}
+
 PasswordLookup ReadStoredPassword(const std::string& key)
 {
     PasswordLookup lookup;
-    // Without a session bus there is no Secret Service to ask.
-    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (bus == nullptr || *bus == '\0')
+    if (!SecretStoreReachable())
         return lookup;
     QKeychain::ReadPasswordJob job(QString::fromLatin1(kSecretService));
     job.setAutoDelete(false);

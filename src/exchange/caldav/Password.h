@@ -5,10 +5,20 @@
 
 namespace plevo::caldav {
 
+// The address typed, checked and written as the requests use it: an http(s)
+// URL with a host, no login and no query in it, ending in "/"; plain http
+// only to this computer (a loopback address or "localhost"), since it would
+// carry the password in the clear. nullopt with the reason in `error`.
+std::optional<std::string> CheckAddress(const std::string& typed, std::string& error);
+
 // The name the password of a login to a calendar is kept under in the
 // desktop's secret store: the window writes it there, publish reads it.
 inline constexpr const char* kSecretService = "plevo-calendar";
 std::string SecretKey(const std::string& url, const std::string& user);
+
+// Whether a session bus is there to reach a Secret Service over: without one
+// the secret store is not asked at all.
+bool SecretStoreReachable();
 
 struct PasswordLookup {
     std::optional<std::string> password;

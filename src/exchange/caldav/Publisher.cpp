@@ -5,7 +5,6 @@
 #include <unordered_set>
 
 #include <QCryptographicHash>
-#include <QHostAddress>
 #include <QUrl>
 
 #include <libical/ical.h>
@@ -326,39 +325,6 @@ struct Action {
 };
 
 } // namespace
-
-std::optional<std::string> CheckAddress(const std::string& typed, std::string& error)
-{
-    QUrl url(QString::fromStdString(typed), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")) ||
-        url.host().isEmpty()) {
-        error = "неверный адрес календаря \"" + typed + "\": нужен адрес https://сервер/путь/";
-        return std::nullopt;
-    }
-    if (!url.userInfo().isEmpty()) {
-        error = "в адресе календаря не пишут имя и пароль: имя указывают после --user";
-        return std::nullopt;
-    }
-    if (url.hasQuery() || url.hasFragment()) {
-        error = "в адресе календаря не бывает ? и #: нужен адрес самого календаря";
-        return std::nullopt;
-    }
-    if (scheme == QLatin1String("http")) {
-        const QString host = url.host();
-        const QHostAddress address(host);
-        const bool loopback = host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
-                              (!address.isNull() && address.isLoopback());
-        if (!loopback) {
-            error = "адрес http:// передал бы пароль и события без шифрования: он допускается только к этому "
-                    "компьютеру (127.0.0.1, ::1, localhost); укажите адрес https://";
-            return std::nullopt;
-        }
-    }
-    if (!url.path().endsWith(QLatin1Char('/')))
-        url.setPath(url.path() + QLatin1Char('/'));
-    return url.toString(QUrl::FullyEncoded).toStdString();
-}
 
 PublishResult Publish(const std::vector<ExportedEvent>& events, const EntryOptions& entryOptions,
                       const PublishTarget& target, const PublishProgress& progress)

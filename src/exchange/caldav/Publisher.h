@@ -25,12 +25,6 @@ struct PublishTarget {
     std::string statePath; // PublishStatePath
 };
 
-// The address typed, checked and written as the requests use it: an http(s)
-// URL with a host, no login and no query in it, ending in "/"; plain http
-// only to this computer (a loopback address or "localhost"), since it would
-// carry the password in the clear. nullopt with the reason in `error`.
-std::optional<std::string> CheckAddress(const std::string& typed, std::string& error);
-
 struct PublishResult {
     enum class Stop {
         None,         // everything asked was done, but the conflicts
