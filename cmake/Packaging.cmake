@@ -112,7 +112,3 @@ include(CPack)
 target_link_options(PlevoCalendar PRIVATE -Wl,-z,relro,-z,now)
 target_link_options(plevo-query PRIVATE -Wl,-z,relro,-z,now)
 target_link_options(plevo-exchange PRIVATE -Wl,-z,relro,-z,now)
-
-if(PLEVO_TESTS)
-  add_subdirectory(tests/package)
-endif()

@@ -1,6 +1,8 @@
 // The loader's chunked reading over random bytes with short reads: every
 // chunk size from one byte on must hand out exactly the lines that the line
-// rule gives over the whole of the same bytes.
+// rule gives over the whole of the same bytes, and the runs read in the
+// encoding the loader settles run by run must make up the very text the
+// whole-file rule decodes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "data/files/TextFile.h"
+#include "data/text/TextEncoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -35,6 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const plevo::FileResult result =
         plevo::ReadTextLines(path, buffer, [&](std::string_view line) { read.emplace_back(line); }, chunk);
     if (!result.ok() || read != expected)
+        std::abort();
+
+    std::string decoded;
+    std::string scratch;
+    const plevo::FileResult decodedResult = plevo::ReadEncodedRuns(
+        path, buffer, scratch,
+        [&](std::string_view run, plevo::TextEncoding encoding) { plevo::AppendAsUtf8(decoded, run, encoding); },
+        [&] { decoded.clear(); }, chunk);
+    // The data ends at the first Ctrl+Z.
+    const std::string_view data = bytes.substr(0, bytes.find('\x1A'));
+    if (!decodedResult.ok() || decoded != plevo::DecodeFileText(data).text)
         std::abort();
     return 0;
 }

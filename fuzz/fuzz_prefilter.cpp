@@ -1,9 +1,10 @@
-// The views' quick pre-filters (the day test, the year test, the key test) may
-// keep a line the view then does not list, but must never drop one it would:
-// plevo-query loads only the lines they keep. Each line of the input is run
-// through the full view alone, with every category shown and later years
-// listed, and through its pre-filter.
+// The views' quick pre-filters (the day window's test, the year test, the key
+// test) may keep a line the view then does not list, but must never drop one
+// it would: plevo-query and the reminder load only the lines they keep. Each line of the input is run through the
+// full view alone, with every category shown and later years listed, and
+// through its pre-filter.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "data/dates/CivilDate.h"
 #include "data/events/EventStore.h"
 #include "data/views/GridTable.h"
+#include "data/views/Upcoming.h"
 #include "data/events/Settings.h"
 #include "data/files/TextFile.h"
 #include "data/text/TextEncoding.h"
@@ -29,6 +31,7 @@ void Check(bool condition)
 
 struct Query {
     plevo::CivilDate date; // 1..9999, the day view's date
+    int following = 0;     // the days after it in the window of days
     int chronoYear = 0; // -9999..9999, the year view's year
     bool caseSensitive = true;
     std::string key; // as typed into the keyword search
@@ -46,6 +49,8 @@ bool ReadQuery(std::string_view& data, Query& q)
     q.date.Day = 1 + byte(3) % plevo::MonthLength(q.date.Year, q.date.Month);
     q.chronoYear = static_cast<int>((byte(4) | byte(5) << 8) % 19999) - 9999;
     q.caseSensitive = byte(6) & 1;
+    // Mostly short windows, as the reminder's, and now and then the longest.
+    q.following = byte(6) >> 1 >= 120 ? plevo::DayWindow::kMaxFollowing : byte(6) >> 1;
     const std::size_t keyLength = byte(7) % 8;
     data.remove_prefix(kHead);
     if (data.size() < keyLength)
@@ -64,8 +69,17 @@ void CheckStored(std::string_view line, std::string_view raw, plevo::TextEncodin
     one.push_back(line);
     plevo::GridTable grid;
 
-    if (plevo::ShowDayEvents(grid, one, plevo::NameDayList(), settings, q.date).count > 0)
-        Check(plevo::MayListOnDay(line, q.date) && plevo::MayListOnDay(raw, q.date));
+    // Every day of the window the day view lists the line on is one of the
+    // window's days for it, and the loader's test keeps it in either form.
+    const plevo::DayWindow window(plevo::YmdOf(q.date), q.following);
+    const plevo::DayWindow::Offsets offsets = window.DaysOfLine(line);
+    for (int offset = 0; offset < window.DayCount(); ++offset) {
+        const plevo::CivilDate day = plevo::CivilOf(window.Day(offset));
+        if (plevo::ShowDayEvents(grid, one, plevo::NameDayList(), settings, day).count == 0)
+            continue;
+        Check(std::find(offsets.begin(), offsets.end(), offset) != offsets.end());
+        Check(window.MayListBytes(line, plevo::TextEncoding::Utf8) && window.MayListBytes(raw, encoding));
+    }
 
     if (plevo::SearchYear(grid, one, settings, q.chronoYear).count > 0)
         Check(plevo::MayListInYear(line, q.chronoYear) && plevo::MayListInYear(raw, q.chronoYear));

@@ -57,14 +57,8 @@ ReminderText Compose()
     std::int32_t total = 0;
     NameDayList names;
     // What cannot be read reminds of nothing; the window tells about it when it starts.
-    // The window reads weekday names: it looks at a line as the store holds it.
-    std::string decoded;
     (void)LoadEventStore(paths, lines, total, [&](std::string_view line, TextEncoding encoding) {
-        if (encoding == TextEncoding::Utf8)
-            return window.MayList(line);
-        decoded.clear();
-        AppendAsUtf8(decoded, line, encoding);
-        return window.MayList(decoded);
+        return window.MayListBytes(line, encoding);
     });
     (void)LoadNameDays(paths, names);
     return ComposeReminder(lines, total, names, settings, today, reminder.daysAhead);

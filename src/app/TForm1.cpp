@@ -4,6 +4,7 @@
 #include "app/DataWatch.h"
 #include "app/TAboutBox.h"
 #include "controls/EventGridLook.h"
+#include "controls/MainCalendar.h"
 #include "controls/TPlevoStringGrid1.h"
 #include "controls/TvxCalendar.h"
 #include "controls/TvxCalendarQtLocale.h"
@@ -146,6 +147,25 @@ QWidget* MouseTarget(QWidget* widget)
     if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
         return area->viewport();
     return widget;
+}
+
+// Loads a list anew into a list of its own and puts it in the place of `held`
+// only when the whole load fits in memory; when it does not, `held` is kept
+// and the box says so (`keptNote`) unless it is empty. A file that cannot be
+// read is reported after the swap.
+template <class List, class Load>
+void LoadInPlaceOf(QWidget* parent, List& held, const QString& what, const QString& keptNote, Load&& load)
+{
+    auto loaded = std::make_unique<List>();
+    FileResult result;
+    const QString message = platform::OutOfMemoryText(what, held.empty() ? QString() : keptNote);
+    if (!platform::RunUnlessOutOfMemory(
+            parent, message, [&] { result = load(*loaded); }, [&] { loaded.reset(); }))
+        return;
+    held.swap(*loaded);
+    loaded.reset();
+    if (!result)
+        platform::ShowFileError(parent, result.error());
 }
 
 } // namespace
@@ -552,31 +572,7 @@ void TForm1::setUpCalendar()
 {
     vxCalendar1 = new TvxCalendar(nullptr, std::make_shared<CalendarNames>(), clock_);
     vxCalendar1->setObjectName(QStringLiteral("vxCalendar1"));
-    vxCalendar1->SetTextFont(CalendarFont{"MS Sans Serif", 11, clWindowText, false});
-    vxCalendar1->SetTitleFont(CalendarFont{"MS Sans Serif", 11, clWhite, true});
-    vxCalendar1->SetMinDate(2); // 1 January 1900
-    vxCalendar1->SetBorderStyle(TBorderStyle::bsSingle);
-    vxCalendar1->SetTransparentCursor(false);
-
-    TvxCalendarColors colors;
-    colors.SetBkColor(clInfoBk);
-    colors.SetTitleColor(clNavy);
-    colors.SetCircleColor(clRed);
-    colors.SetMarkColor(clRed);
-    colors.SetSelectedColor(clGreen);
-    colors.SetTrailingDasyColor(clSilver);
-    vxCalendar1->SetColors(colors);
-
-    vxCalendar1->SetTodayString(QStringLiteral("Сегодня: "));
-    vxCalendar1->SetCellWidth(24);
-    vxCalendar1->SetCellHeight(15);
-
-    // The fixed public holidays, marked like Sundays.
-    THolidays holidays;
-    for (const auto& [day, month] : {std::pair{1, 1}, {2, 1}, {7, 1}, {23, 2}, {8, 3}, {1, 5}, {9, 5}, {12, 6},
-                                     {7, 11}, {12, 12}})
-        holidays.Add(day, month);
-    vxCalendar1->SetHolidays(holidays);
+    SetUpMainCalendar(*vxCalendar1);
 
     vxCalendar1->OnDateChange = [this](TvxCalendar*, double fromDate, double toDate) {
         vxCalendar1DateChange(fromDate, toDate);
@@ -612,7 +608,7 @@ void TForm1::SetPropertyDlg(TPropertyDlg* dialog)
 
 void TForm1::FormCreate()
 {
-    vxCalendar1->SetDate(vxCalendar1->Today());
+    vxCalendar1->SetCurrentDate(vxCalendar1->TodayDate());
 
     SGCalendar->SetColumnWidths(DayGridColumns().widths);
     SGChronolog->SetColumnWidths(EventGridColumns().widths);
@@ -645,34 +641,16 @@ void TForm1::FormCreate()
 // and gives back what the load took before it tells so.
 void TForm1::LoadEventStore()
 {
-    auto loaded = std::make_unique<EventStore>();
-    FileResult result;
-    const QString message = platform::OutOfMemoryText(
-        QStringLiteral("загрузить файлы событий"),
-        events_.empty() ? QString() : QStringLiteral("Остаются события, загруженные прежде."));
-    if (!platform::RunUnlessOutOfMemory(
-            this, message, [&] { result = plevo::LoadEventStore(paths_, *loaded); }, [&] { loaded.reset(); }))
-        return;
-    events_.swap(*loaded);
-    loaded.reset();
-    if (!result)
-        platform::ShowFileError(this, result.error());
+    LoadInPlaceOf(this, events_, QStringLiteral("загрузить файлы событий"),
+                  QStringLiteral("Остаются события, загруженные прежде."),
+                  [this](EventStore& into) { return plevo::LoadEventStore(paths_, into); });
 }
 
 void TForm1::LoadNameDays()
 {
-    auto loaded = std::make_unique<NameDayList>();
-    FileResult result;
-    const QString message = platform::OutOfMemoryText(
-        QStringLiteral("загрузить именины из ") + QString::fromStdString(paths_.NamesPath),
-        nameDays_.empty() ? QString() : QStringLiteral("Остаются именины, загруженные прежде."));
-    if (!platform::RunUnlessOutOfMemory(
-            this, message, [&] { result = plevo::LoadNameDays(paths_, *loaded); }, [&] { loaded.reset(); }))
-        return;
-    nameDays_.swap(*loaded);
-    loaded.reset();
-    if (!result)
-        platform::ShowFileError(this, result.error());
+    LoadInPlaceOf(this, nameDays_, QStringLiteral("загрузить именины из ") + QString::fromStdString(paths_.NamesPath),
+                  QStringLiteral("Остаются именины, загруженные прежде."),
+                  [this](NameDayList& into) { return plevo::LoadNameDays(paths_, into); });
 }
 
 void TForm1::ShowDayEvents()
@@ -750,7 +728,7 @@ void TForm1::runYearSearch(int year)
 
 void TForm1::ButtonArchivClick()
 {
-    // The validator lets in only text the code page holds.
+    // The validator keeps the text to kMaxSearchChars characters.
     searchedKeyword_ = {EditKeyWord->text().toStdString(), CBoxCaseSens->isChecked()};
     runKeywordSearch(searchedKeyword_->first, searchedKeyword_->second);
 }

@@ -182,7 +182,9 @@ QDate TvxCalendar::QDateOf(double serial)
 }
 
 CivilDate TvxCalendar::CurrentDate() const { return core_->Current(); }
+void TvxCalendar::SetCurrentDate(CivilDate date) { core_->SetDate(DateToSerial(date)); }
 double TvxCalendar::Today() const { return core_->Today(); }
+CivilDate TvxCalendar::TodayDate() const { return core_->TodayDate(); }
 
 QDate TvxCalendar::date() const
 {
@@ -201,6 +203,7 @@ const CalendarFont& TvxCalendar::TitleFont() const { return core_->TitleFont(); 
 void TvxCalendar::SetTitleFont(const CalendarFont& font) { core_->SetTitleFont(font); }
 double TvxCalendar::MinDate() const { return core_->MinDate(); }
 void TvxCalendar::SetMinDate(double serial) { core_->SetMinDate(serial); }
+void TvxCalendar::SetMinDate(CivilDate date) { core_->SetMinDate(DateToSerial(date)); }
 double TvxCalendar::MaxDate() const { return core_->MaxDate(); }
 void TvxCalendar::SetMaxDate(double serial) { core_->SetMaxDate(serial); }
 TBorderStyle TvxCalendar::BorderStyle() const { return core_->BorderStyle(); }

@@ -54,9 +54,11 @@ public:
     QDate date() const;
     void setDate(const QDate& date);
     // The current date, and today as the calendar's clock gives it (the one
-    // "today" of the program).
+    // "today" of the program). Setting it applies no limit and raises no event.
     CivilDate CurrentDate() const;
+    void SetCurrentDate(CivilDate date);
     double Today() const;
+    CivilDate TodayDate() const;
     static double SerialOf(const QDate& date);
     static QDate QDateOf(double serial);
 
@@ -66,6 +68,7 @@ public:
     void SetTitleFont(const CalendarFont& font);
     double MinDate() const;
     void SetMinDate(double serial);
+    void SetMinDate(CivilDate date);
     double MaxDate() const;
     void SetMaxDate(double serial);
     TBorderStyle BorderStyle() const;

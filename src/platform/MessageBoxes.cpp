@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <utility>
 
+#include "data/files/ErrorReasons.h"
 #include "data/files/FileResult.h"
-#include "platform/ErrorReasons.h"
 
 namespace plevo::platform {
 namespace {
@@ -87,14 +87,14 @@ BoxAnswer ShowBox(QWidget* parent, const BoxRequest& request)
 
 QString FileErrorText(const FileError& error)
 {
-    const QString text = error.action == FileError::Action::Write ? QStringLiteral("Не удалось записать файл %1: %2")
-                                                                  : QStringLiteral("Не удалось открыть файл %1: %2");
-    return text.arg(QString::fromStdString(error.path), ReasonText(error.code));
+    // The data core's sentence: its Russian reasons are UTF-8, and so is the
+    // C library's wording of the rest, the locale's code set on this platform.
+    return QString::fromUtf8(plevo::FileErrorText(error));
 }
 
 void ShowFileError(QWidget* parent, const FileError& error)
 {
-    ShowError(parent, FileErrorText(error));
+    ShowError(parent, platform::FileErrorText(error));
 }
 
 void ShowError(QWidget* parent, const QString& text)

@@ -5,14 +5,8 @@
 #include <string>
 #include <string_view>
 
-// The one place where the data core's code page 1251 bytes meet Qt strings.
+// Where the data core's UTF-8 text meets Qt strings.
 namespace plevo::platform {
-
-QString FromCp1251(std::string_view bytes);
-
-// Nothing when the text holds a character the code page cannot hold;
-// `badIndex` then receives the index (in UTF-16 units) of the first such character.
-std::optional<std::string> ToCp1251(const QString& text, qsizetype* badIndex = nullptr);
 
 // UTF-8 text of the data core (messages, captions of categories) to Qt.
 inline QString FromUtf8(std::string_view utf8)

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "app/TForm1.h"
+#include "controls/calendar/CalendarClock.h"
+#include "controls/calendar/CalendarDates.h"
 #include "platform/MessageBoxes.h"
+#include "data/text/Cp1251.h"
 #include "platform/QtText.h"
 
 #include <QApplication>
@@ -26,7 +29,7 @@ inline void WriteCp1251(const QString& path, const QStringList& lines)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     for (const QString& line : lines) {
-        const auto bytes = platform::ToCp1251(line);
+        const auto bytes = cp1251::FromUtf8(line.toStdString());
         ASSERT_TRUE(bytes.has_value()) << line.toStdString();
         file.write(bytes->data(), static_cast<qint64>(bytes->size()));
         file.write("\r\n");
@@ -56,14 +59,30 @@ inline QString FullDate(const QDate& date, int year)
     return QStringLiteral("%1.%2.%3").arg(date.day()).arg(date.month()).arg(year);
 }
 
+// The day the window tests take for today, whatever the machine's date:
+// AppFolder's lines fall on it and the window's calendar clock gives it.
+inline const QDate kTestToday(2024, 9, 18);
+
+inline std::shared_ptr<const CalendarClock> TestClock()
+{
+    class Clock : public CalendarClock {
+    public:
+        double Today() const override
+        {
+            return SerialOf(CivilDate{kTestToday.year(), kTestToday.month(), kTestToday.day()});
+        }
+    };
+    return std::make_shared<Clock>();
+}
+
 // A temporary program folder: dates/ with two event files, the file list,
-// the name days and optionally a settings file. The lines fall on today and
-// tomorrow, so the start-up day view always has something to show.
+// the name days and optionally a settings file. The lines fall on the test's
+// today and tomorrow, so the start-up day view always has something to show.
 class AppFolder {
 public:
     AppFolder()
     {
-        const QDate today = QDate::currentDate();
+        const QDate today = kTestToday;
         const QDate tomorrow = today.addDays(1);
         eventLines = {
             DayMonth(today) + QStringLiteral(" !Праздник сегодня"),

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         QApplication::setQuitOnLastWindowClosed(false);
-        form = std::make_unique<TForm1>(folder.Paths());
+        form = std::make_unique<TForm1>(folder.Paths(), nullptr, TestClock());
         dialog = new TPropertyDlg(form.get());
         editor = new TevdEdit(form.get());
         form->SetPropertyDlg(dialog);
@@ -94,9 +94,9 @@ TEST_F(CommandsTest, EditorClosedReloadsEventsAndNameDays)
         ASSERT_TRUE(editor->isVisible());
         // What the user saved in the editor, written here directly.
         QStringList lines = folder.eventLines.mid(0, 4);
-        lines << DayMonth(QDate::currentDate()) + QStringLiteral(" *Новая запись пользователя");
+        lines << DayMonth(kTestToday) + QStringLiteral(" *Новая запись пользователя");
         WriteCp1251(folder.Path("dates/main.evd"), lines);
-        WriteCp1251(folder.Path("names.inf"), {DayMonth(QDate::currentDate()) + QStringLiteral(" Пётр")});
+        WriteCp1251(folder.Path("names.inf"), {DayMonth(kTestToday) + QStringLiteral(" Пётр")});
         editor->close();
     });
     Click("sbEdit");

@@ -6,6 +6,7 @@
 #include "controls/calendar/CalendarClock.h"
 #include "controls/calendar/CalendarDates.h"
 #include "data/dates/Labels.h"
+#include "data/text/Cp1251.h"
 #include "data/events/Settings.h"
 #include "platform/HelpViewer.h"
 #include "platform/Hints.h"
@@ -56,7 +57,7 @@ protected:
     void SetUp() override { QApplication::setQuitOnLastWindowClosed(false); }
     void Start()
     {
-        form = std::make_unique<TForm1>(folder.Paths());
+        form = std::make_unique<TForm1>(folder.Paths(), nullptr, TestClock());
         about = std::make_unique<TAboutBox>(form.get());
         form->SetAboutBox(about.get());
     }
@@ -90,7 +91,7 @@ TEST_F(MainWindowTest, StartsOnTodayWithEveryViewPrepared)
 {
     Start();
     ShowAndActivate();
-    const QDate today = QDate::currentDate();
+    const QDate today = kTestToday;
     const QString total = QString::number(folder.Total());
 
     EXPECT_TRUE(recorder.boxes.empty());
@@ -153,7 +154,7 @@ TEST_F(MainWindowTest, UnreadableFileListOrNameDaysAreReportedAndStartEmpty)
         AppFolder local;
         ASSERT_TRUE(QFile::remove(local.Path(c.missing)));
         BoxRecorder boxes;
-        TForm1 window(local.Paths());
+        TForm1 window(local.Paths(), nullptr, TestClock());
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].kind, platform::BoxKind::Error);
         EXPECT_TRUE(boxes.boxes[0].text.contains(local.Path(c.missing))) << boxes.boxes[0].text.toStdString();
@@ -167,7 +168,7 @@ TEST_F(MainWindowTest, ArrowKeyInCalendarRebuildsTheDayView)
 {
     Start();
     ShowAndActivate();
-    const QDate tomorrow = QDate::currentDate().addDays(1);
+    const QDate tomorrow = kTestToday.addDays(1);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
 
@@ -191,7 +192,7 @@ TEST_F(MainWindowTest, ClickInDayGridLeavesFocusOnCalendar)
 
     // The next arrow key moves the calendar's date and rebuilds the day view.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-    EXPECT_TRUE(DayCaption().contains(DayLabel(QDate::currentDate().addDays(1)))) << DayCaption().toStdString();
+    EXPECT_TRUE(DayCaption().contains(DayLabel(kTestToday.addDays(1)))) << DayCaption().toStdString();
 }
 
 TEST_F(MainWindowTest, KeyInNameMemoIsHandledThereAndSendsFocusToCalendar)
@@ -214,7 +215,7 @@ TEST_F(MainWindowTest, KeyInNameMemoIsHandledThereAndSendsFocusToCalendar)
 TEST_F(MainWindowTest, AClickOnAScrollBarOfTheFirstPageHandsTheFocusToTheCalendar)
 {
     // Enough names and events today for the name-day box and the day grid to scroll.
-    const QDate today = QDate::currentDate();
+    const QDate today = kTestToday;
     QStringList names;
     QStringList events;
     for (int i = 1; i <= 40; ++i) {
@@ -559,14 +560,14 @@ TEST_F(MainWindowTest, ClosingWritesAllSixteenSettings)
         });
         BoxRecorder boxes;
         {
-            TForm1 window(local.Paths());
+            TForm1 window(local.Paths(), nullptr, TestClock());
             window.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
             c.close(window);
             EXPECT_FALSE(window.isVisible());
         }
         EXPECT_TRUE(boxes.boxes.empty());
-        const QString ini = platform::FromCp1251(ReadAll(local.Path("PlevoCalendar.ini")).toStdString());
+        const QString ini = QString::fromStdString(cp1251::ToUtf8(ReadAll(local.Path("PlevoCalendar.ini")).toStdString()));
         for (const char* key : {"TimeShowHint=7", "ShowFutureEvent=0", "ShowHolyday=1", "ShowMemory=1", "ShowEvent=1",
                                 "ShowBirthday=1", "ShowBorn=1", "ShowChrist=0", "ShowUsers=1", "Holyday=255",
                                 "Memory=0", "Event=32768", "Birthday=255", "Born=16711680", "Christ=4227327",

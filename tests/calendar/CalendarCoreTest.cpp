@@ -32,7 +32,7 @@ protected:
         core = std::make_unique<TvxCalendarCore>(host, locale, clock);
         core->SetTextFont({"MS Sans Serif", 11, clWindowText, false});
         core->SetTitleFont({"MS Sans Serif", 11, clWhite, true});
-        core->SetMinDate(2);
+        core->SetMinDate(D(1900, 1, 1));
         core->SetBorderStyle(TBorderStyle::bsSingle);
         core->SetTodayString("Сегодня: ");
         core->SetCellWidth(24);
@@ -425,11 +425,11 @@ TEST_F(CalendarCoreTest, ChangeInsideTheMonthRedrawsOnlyTwoCells)
 
 TEST_F(CalendarCoreTest, MinDateRefusesWithoutAnEvent)
 {
-    core->SetDate(2); // 1 January 1900
+    core->SetDate(D(1900, 1, 1)); // the fixture's least date
     for (CalendarKey key : {CalendarKey::Left, CalendarKey::Up, CalendarKey::PageDown})
         core->KeyDown(key, false, false);
     Click(D(1899, 12, 31));
-    EXPECT_EQ(core->Date(), 2);
+    EXPECT_EQ(core->Date(), D(1900, 1, 1));
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(log, std::vector<std::string>{"dateSelect"});
     EXPECT_EQ(host.fullRepaints, 0);
@@ -620,16 +620,19 @@ TEST_F(CalendarCoreTest, HostSettingTheDateRaisesNothing)
     core->KeyDown(CalendarKey::Right, true, false);
     changes.clear();
     const auto block = core->GetBlockRange();
-    core->SetDate(5.75);
-    EXPECT_EQ(core->Date(), 5);
-    core->SetMinDate(10);
-    core->SetDate(3); // below MinDate, accepted unchanged
-    EXPECT_EQ(core->Date(), 3);
+    core->SetDate(D(1900, 1, 5) + 0.75); // a time of day is dropped
+    EXPECT_EQ(core->Date(), D(1900, 1, 5));
+    core->SetMinDate(D(1900, 1, 10));
+    core->SetDate(D(1900, 1, 3)); // below the least date: the host's word is taken as it is
+    EXPECT_EQ(core->Date(), D(1900, 1, 3));
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(core->GetBlockRange(), block);
 }
 
-TEST_F(CalendarCoreTest, ColoursRepaintAtOnceAndCopy)
+// A change of a colour repaints the whole calendar once, a colour set again
+// to what it is repaints nothing, and a set of colours is copied whole: the
+// calendar keeps its own, the copy's defaults included.
+TEST_F(CalendarCoreTest, ColoursRepaintOnceWhenTheyChangeAndAreCopiedWhole)
 {
     host.fullRepaints = 0;
     core->Colors().SetBkColor(clWhite);
@@ -641,8 +644,14 @@ TEST_F(CalendarCoreTest, ColoursRepaintAtOnceAndCopy)
     core->SetColors(other);
     EXPECT_EQ(host.fullRepaints, 2);
     EXPECT_EQ(core->Colors().MarkColor(), clGreen);
-    EXPECT_EQ(core->Colors().BkColor(), clInfoBk);
+    EXPECT_EQ(core->Colors().BkColor(), clInfoBk) << "the copy's default, not the white set before";
     EXPECT_EQ(core->Colors().Owner(), core.get());
+}
+
+// The holidays the calendar was given (the fixture's ten fixed days) are its
+// own, looked up by day and month; a holiday without a name shows its type's.
+TEST_F(CalendarCoreTest, HolidaysAreTheCalendarsOwnByDayAndMonth)
+{
     EXPECT_EQ(core->Holidays().Owner(), core.get());
     EXPECT_EQ(core->Holidays().Count(), 10u);
     EXPECT_TRUE(core->IsHoliday(23, 2));
@@ -653,7 +662,7 @@ TEST_F(CalendarCoreTest, ColoursRepaintAtOnceAndCopy)
 
 TEST_F(CalendarCoreTest, TheFirstAndLastDaysOfTheCalendarPaintAndGoNoFurther)
 {
-    core->SetMinDate(0);
+    core->SetMinDate(kFirstSerial);
     core->SetShowWeekNumbers(true);
     for (double edge : {double(kFirstSerial), double(kLastSerial)}) {
         core->SetDate(edge);

@@ -1,5 +1,6 @@
 #include "calendar/CalendarTestSupport.h"
 
+#include "controls/MainCalendar.h"
 #include "controls/TvxCalendar.h"
 #include "controls/TvxCalendarQtCanvas.h"
 #include "controls/TvxCalendarQtLocale.h"
@@ -30,31 +31,6 @@ double D(int y, int m, int d)
     return DateToSerial({y, m, d});
 }
 
-// The main window's set-up of its calendar.
-void SetUpAsTheMainWindowDoes(TvxCalendar& calendar)
-{
-    calendar.SetTextFont({"MS Sans Serif", 11, clWindowText, false});
-    calendar.SetTitleFont({"MS Sans Serif", 11, clWhite, true});
-    calendar.SetMinDate(2);
-    calendar.SetBorderStyle(TBorderStyle::bsSingle);
-    calendar.SetTransparentCursor(false);
-    TvxCalendarColors colors;
-    colors.SetBkColor(clInfoBk);
-    colors.SetTitleColor(clNavy);
-    colors.SetCircleColor(clRed);
-    colors.SetMarkColor(clRed);
-    colors.SetSelectedColor(clGreen);
-    colors.SetTrailingDasyColor(clSilver);
-    calendar.SetColors(colors);
-    calendar.SetTodayString(QStringLiteral("Сегодня: "));
-    calendar.SetCellWidth(24);
-    calendar.SetCellHeight(15);
-    THolidays holidays;
-    for (auto [d, m] : {std::pair{1, 1}, {2, 1}, {7, 1}, {23, 2}, {8, 3}, {1, 5}, {9, 5}, {12, 6}, {7, 11}, {12, 12}})
-        holidays.Add(d, m);
-    calendar.SetHolidays(holidays);
-}
-
 class CalendarWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -66,7 +42,7 @@ protected:
         clock->today = D(2003, 6, 16);
         calendar = std::make_unique<TvxCalendar>(
             nullptr, std::make_shared<TvxCalendarQtLocale>(QLocale(QLocale::Russian)), clock);
-        SetUpAsTheMainWindowDoes(*calendar);
+        SetUpMainCalendar(*calendar);
         calendar->setDate(QDate(2003, 6, 10));
         calendar->OnDateChange = [this](TvxCalendar* sender, double from, double to) {
             EXPECT_EQ(sender, calendar.get());

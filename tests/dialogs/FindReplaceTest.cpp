@@ -1,6 +1,5 @@
 #include "EditorTestSupport.h"
 
-#include "data/text/CaseProbes.h"
 #include "dialogs/FindDialog.h"
 #include "dialogs/ReplaceDialog.h"
 
@@ -11,6 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <functional>
+#include <utility>
 
 namespace plevo::test {
 namespace {
@@ -149,65 +151,30 @@ TEST_F(FindReplaceTest, WithoutASelectionTheSearchStartsAtTheTopWhereverTheCaret
     EXPECT_EQ(Selection(), Sel(0, 3));
 }
 
-TEST_F(FindReplaceTest, WholeWordAndMatchCaseNarrowTheSearch)
+// The search itself is the data core's (TextSearchTest); here each of the
+// dialog's boxes must reach it, alone and together.
+TEST_F(FindReplaceTest, TheFindDialogsBoxesReachTheSearch)
 {
-    Text()->SetText(QStringLiteral("Котлета, КОТ_1, кот"));
+    Text()->SetText(QStringLiteral("ПЁСИК ПЁС пёсик пёс"));
     struct Case {
         const char* name;
         bool matchCase;
         bool wholeWord;
-        int found; // -1: not found
+        int found;
     } const cases[] = {
-        {"inside a longer word, any case", false, false, 0},
-        {"whole word passes over Котлета and КОТ_1", false, true, 16},
-        {"match case passes over Кот and КОТ", true, false, 16},
+        {"neither", false, false, 0},
+        {"whole word", false, true, 6},
+        {"match case", true, false, 10},
+        {"both", true, true, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Text()->SetSelection(0, 0);
-        SetFind(QStringLiteral("кот"), c.matchCase, c.wholeWord);
+        SetFind(QStringLiteral("пёс"), c.matchCase, c.wholeWord);
+        EXPECT_EQ(Find()->MatchCase(), c.matchCase);
+        EXPECT_EQ(Find()->WholeWord(), c.wholeWord);
         FindNext();
         EXPECT_EQ(Selection(), Sel(c.found, 3));
-    }
-    Text()->SetSelection(0, 0);
-    SetFind(QStringLiteral("КоТ"), true, false);
-    ExpectBoxes(1);
-    FindNext();
-    EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(Selection(), Sel(0, 0));
-}
-
-TEST_F(FindReplaceTest, WholeWordLooksOnlyAtTheWordCharactersAtTheEdgesOfTheFindText)
-{
-    // A find text that begins or ends with a blank or a mark joins no word there.
-    Text()->SetText(QStringLiteral("1/1 !Новый год\n7/1 !Рождество!"));
-    struct Case {
-        const char* name;
-        const char* findText;
-        int found; // -1: not found
-    } const cases[] = {
-        {"leading blank after a letter", " год", 10},
-        {"leading mark after a blank", "!Рождество", 19},
-        {"trailing mark before the end", "Рождество!", 20},
-        {"word characters at the edge still need a boundary", "овый", -1},
-        {"a mark inside a longer word of marks is still found", "/1 !", 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Text()->SetSelection(0, 0);
-        const QString what = QString::fromUtf8(c.findText);
-        SetFind(what, false, true);
-        if (c.found < 0)
-            ExpectBoxes(1);
-        boxes.clear();
-        FindNext();
-        if (c.found < 0) {
-            EXPECT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(Selection(), Sel(0, 0));
-        } else {
-            EXPECT_TRUE(boxes.empty());
-            EXPECT_EQ(Selection(), Sel(c.found, int(what.size())));
-        }
     }
 }
 
@@ -225,29 +192,26 @@ TEST_F(FindReplaceTest, ReplaceAllOfOneLetterReplacesEachAndThenReportsNotFound)
     EXPECT_EQ(Text()->Text(), QStringLiteral("а б а\nв а")) << "one undo step for the whole command";
 }
 
-TEST_F(FindReplaceTest, ReplaceWithASelectionThatIsNotTheFindTextAndNothingBehindItChangesNothing)
+TEST_F(FindReplaceTest, ReplacingBehindTheLastOccurrenceReportsAndChangesNothing)
 {
-    Text()->SetText(QStringLiteral("кот пёс"));
-    Text()->SetSelection(4, 3);
-    SetReplace(QStringLiteral("кот"), QStringLiteral("кит"));
-    ExpectBoxes(1);
-    ReplaceOnce();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(Text()->Text(), QStringLiteral("кот пёс"));
-    EXPECT_EQ(Selection(), Sel(4, 3));
-    EXPECT_FALSE(Text()->Modified());
-}
-
-TEST_F(FindReplaceTest, ReplaceAllBehindTheLastOccurrenceReportsAndReplacesNothing)
-{
-    Text()->SetText(QStringLiteral("кот пёс"));
-    Text()->SetSelection(4, 3);
-    SetReplace(QStringLiteral("кот"), QStringLiteral("кит"));
-    ExpectBoxes(1);
-    ReplaceAll();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, NotFound(QStringLiteral("кот")));
-    EXPECT_EQ(Text()->Text(), QStringLiteral("кот пёс"));
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"Replace", [this] { ReplaceOnce(); }},
+        {"Replace All", [this] { ReplaceAll(); }},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        boxes.clear();
+        Text()->SetText(QStringLiteral("кот пёс"));
+        Text()->SetSelection(4, 3); // not the find text, and nothing behind it
+        SetReplace(QStringLiteral("кот"), QStringLiteral("кит"));
+        ExpectBoxes(1);
+        command();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, NotFound(QStringLiteral("кот")));
+        EXPECT_EQ(Text()->Text(), QStringLiteral("кот пёс"));
+        EXPECT_EQ(Selection(), Sel(4, 3));
+        EXPECT_FALSE(Text()->Modified());
+    }
 }
 
 TEST_F(FindReplaceTest, FindNextThenReplaceReplacesTheFoundOccurrence)
@@ -283,38 +247,6 @@ TEST_F(FindReplaceTest, NotFoundFromTheReplaceDialogQuotesItsOwnFindText)
     ReplaceFindNext();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, NotFound(QStringLiteral("пёс")));
-}
-
-TEST_F(FindReplaceTest, ReplaceAllReplacesTheOccurrencesOfTheTextAsItWas)
-{
-    struct Case {
-        const char* name;
-        const char* text;
-        const char* find;
-        const char* replace;
-        const char* result;
-    } const cases[] = {
-        {"a name by a longer name", "Иван и Иван Иванович", "Иван", "Иванов", "Иванов и Иванов Ивановович"},
-        {"a letter by its capital", "банан", "а", "А", "бАнАн"},
-        {"a text doubled", "аа", "а", "аа", "аааа"},
-        {"text joined by a replacement is not searched again", "aabb", "ab", "a", "aab"},
-        {"a swap replaces each pair of the text as it was", "ааааабббббб", "аб", "ба", "аааабаббббб"},
-        {"behind the selection first, then from the top", "кот пёс кот", "кот", "кит", "кит пёс кит"},
-        {"deleting", "к-о-т", "-", "", "кот"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        boxes.clear();
-        Text()->SetText(QString::fromUtf8(c.text));
-        if (QString::fromUtf8(c.text).contains(QStringLiteral("пёс")))
-            Text()->SetSelection(4, 3);
-        SetReplace(QString::fromUtf8(c.find), QString::fromUtf8(c.replace));
-        ExpectBoxes(1);
-        ReplaceAll();
-        EXPECT_EQ(Text()->Text(), QString::fromUtf8(c.result));
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, NotFound(QString::fromUtf8(c.find)));
-    }
 }
 
 TEST_F(FindReplaceTest, ReplaceAllRunsUnderTheBusyCursorAndLeavesTheCaretBehindTheLastReplacement)
@@ -361,25 +293,6 @@ TEST_F(FindReplaceTest, FindAndReplaceWorkOnAUtf8FileAndItIsSavedInUtf8)
     EXPECT_EQ(boxes.size(), 1u);
     edit->Button2Click();
     EXPECT_EQ(ReadBytes(path), "1/1 *😀 Ωμέγα\n2/1 *ΩΜΈΓΑ и Ә ✓\n");
-}
-
-TEST_F(FindReplaceTest, FindIgnoresTheLetterCaseOfEveryScript)
-{
-    for (const CaseProbe& probe : kCaseProbes) {
-        SCOPED_TRACE(probe.script);
-        const QString capitals = QString::fromUtf8(probe.capitals);
-        const QString smalls = QString::fromUtf8(probe.smalls);
-        Text()->SetText(QStringLiteral("1/1 %") + capitals + QStringLiteral("\n2/1 %") + smalls);
-        Text()->SetSelection(0, 0);
-        SetFind(smalls);
-        FindNext();
-        EXPECT_EQ(Text()->SelText(), capitals);
-        Text()->SetSelection(0, 0);
-        SetFind(capitals);
-        FindNext();
-        FindNext();
-        EXPECT_EQ(Text()->SelText(), smalls);
-    }
 }
 
 TEST_F(FindReplaceTest, ReplaceAllOverAWholeFileReplacesEveryLine)

@@ -26,24 +26,8 @@ void AnswerUpcoming(const Query& query, const AppPaths& paths, const DisplaySett
     const DayWindow window(YmdOf(query.date), query.following);
     EventStore lines;
     std::int32_t total = 0;
-    // The window reads the whole date field, weekday names included: it
-    // looks at the field as the store will hold it. A field of ASCII
-    // (digits, separators) reads the same in both encodings; any other
-    // is decoded alone, with the space that ends it. A line without a
-    // space has no date field and falls on no day.
-    std::string decoded;
     reply.Check(LoadEventStore(paths, lines, total, [&](std::string_view line, TextEncoding encoding) {
-        if (encoding == TextEncoding::Utf8)
-            return window.MayList(line);
-        const std::size_t space = line.find(' ');
-        if (space == std::string_view::npos)
-            return false;
-        const std::string_view field = line.substr(0, space + 1);
-        if (std::all_of(field.begin(), field.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-            return window.MayList(field);
-        decoded.clear();
-        AppendAsUtf8(decoded, field, encoding);
-        return window.MayList(decoded);
+        return window.MayListBytes(line, encoding);
     }));
     NameDayList nameList;
     reply.Check(LoadNameDays(paths, nameList));
@@ -91,8 +75,10 @@ void AnswerFromViews(const Query& query, Reply& reply)
     const GridColumns* layout = &EventGridColumns();
     switch (query.command) {
     case Command::Day: {
-        reply.Check(LoadEventStore(paths, lines, total,
-                                   [&](std::string_view line, TextEncoding) { return MayListOnDay(line, query.date); }));
+        const DayWindow window(YmdOf(query.date), 0);
+        reply.Check(LoadEventStore(paths, lines, total, [&](std::string_view line, TextEncoding encoding) {
+            return window.MayListBytes(line, encoding);
+        }));
         reserveRows();
         NameDayList nameList;
         reply.Check(LoadNameDays(paths, nameList));

@@ -8,7 +8,7 @@
 
 namespace plevo {
 
-// Month abbreviations of the date labels, index 0..12, code page 1251; entry 0
+// Month abbreviations of the date labels, index 0..12, UTF-8; entry 0
 // is empty for events of every month. May is the genitive "мая".
 const std::array<std::string, 13>& MonthAbbrevs();
 

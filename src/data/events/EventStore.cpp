@@ -131,17 +131,6 @@ void AppendEventLine(EventStore& store, std::string_view line, TextEncoding enco
         store.push_back_with([line](std::string& bytes) { cp1251::AppendUtf8(bytes, line); });
 }
 
-namespace {
-
-// How far the reading of one file has settled its encoding. The rule needs
-// every byte, but a file is read in runs: until a character of more than one
-// byte shows, every line is ASCII and reads the same in both encodings; from
-// then on the file is taken as UTF-8 until a byte shows that it is not, and
-// then it is read again from the start as code page 1251.
-enum class Sniffed { AsciiSoFar, Utf8SoFar, Utf8ByMark, Cp1251 };
-
-} // namespace
-
 FileResult LoadEventFiles(const AppPaths& paths, EventStore& store, std::int32_t& total, bool keepsAll,
                           const RunLoader& loadRun)
 {
@@ -173,44 +162,14 @@ FileResult LoadEventFiles(const AppPaths& paths, EventStore& store, std::int32_t
     std::string repaired;
     for (const std::string& file : files) {
         const std::size_t kept = store.size();
-        Sniffed sniffed = Sniffed::AsciiSoFar;
-        bool readAgain = false;
-        bool firstRun = true;
         std::int32_t fileTotal = 0;
-        const auto onRun = [&](std::string_view run) {
-            if (readAgain)
-                return;
-            const bool atStart = std::exchange(firstRun, false);
-            if (atStart && sniffed != Sniffed::Cp1251 && StartsWithBom(run)) {
-                run.remove_prefix(kUtf8Bom.size());
-                sniffed = Sniffed::Utf8ByMark;
-            }
-            if (sniffed != Sniffed::Cp1251) {
-                const utf8::Check check = utf8::Validate(run);
-                if (!check.valid && sniffed == Sniffed::Utf8ByMark) {
-                    repaired.clear();
-                    AppendAsUtf8(repaired, run, TextEncoding::Utf8);
-                    run = repaired;
-                } else if (!check.valid && sniffed == Sniffed::Utf8SoFar) {
-                    readAgain = true;
-                    return;
-                } else if (!check.valid) {
-                    sniffed = Sniffed::Cp1251;
-                } else if (check.multiByte && sniffed == Sniffed::AsciiSoFar) {
-                    sniffed = Sniffed::Utf8SoFar;
-                }
-            }
-            fileTotal += loadRun(run, sniffed == Sniffed::Cp1251 ? TextEncoding::Cp1251 : TextEncoding::Utf8, store);
-        };
-        FileResult read = ReadTextRuns(file, buffer, onRun);
-        if (read && readAgain) {
-            store.truncate(kept);
-            fileTotal = 0;
-            sniffed = Sniffed::Cp1251;
-            readAgain = false;
-            firstRun = true;
-            read = ReadTextRuns(file, buffer, onRun);
-        }
+        const FileResult read = ReadEncodedRuns(
+            file, buffer, repaired,
+            [&](std::string_view run, TextEncoding encoding) { fileTotal += loadRun(run, encoding, store); },
+            [&] {
+                store.truncate(kept);
+                fileTotal = 0;
+            });
         if (!read) {
             // A file that fails part way is skipped whole.
             store.truncate(kept);

@@ -12,8 +12,8 @@ namespace plevo {
 inline constexpr int kNotRegularFile = -1;
 
 // What went wrong with a file: whether it was being read or written, the path
-// as the caller gave it, and the errno value that says why. The data core
-// words nothing for people; each front end turns this into its own message.
+// as the caller gave it, and the errno value that says why. ErrorReasons.h
+// words it for people, as every program of the calendar says it.
 struct FileError {
     enum class Action { Read, Write };
     Action action = Action::Read;

@@ -174,6 +174,42 @@ FileResult ReadTextRuns(const std::string& path, std::string& buffer,
     return {};
 }
 
+FileResult ReadEncodedRuns(const std::string& path, std::string& buffer, std::string& scratch,
+                           const std::function<void(std::string_view run, TextEncoding encoding)>& onRun,
+                           const std::function<void()>& onRestart, std::size_t chunk)
+{
+    EncodingSniffer sniffer;
+    bool readAgain = false;
+    const auto onSniffedRun = [&](std::string_view run) {
+        if (readAgain)
+            return;
+        switch (sniffer.Take(run)) {
+        case EncodingSniffer::Verdict::Utf8:
+            onRun(run, TextEncoding::Utf8);
+            return;
+        case EncodingSniffer::Verdict::Utf8WithStrayBytes:
+            scratch.clear();
+            AppendAsUtf8(scratch, run, TextEncoding::Utf8);
+            onRun(scratch, TextEncoding::Utf8);
+            return;
+        case EncodingSniffer::Verdict::Cp1251:
+            onRun(run, TextEncoding::Cp1251);
+            return;
+        case EncodingSniffer::Verdict::ReadAgain:
+            readAgain = true;
+            return;
+        }
+    };
+    FileResult read = ReadTextRuns(path, buffer, onSniffedRun, chunk);
+    if (read && readAgain) {
+        onRestart();
+        sniffer.Restart();
+        readAgain = false;
+        read = ReadTextRuns(path, buffer, onSniffedRun, chunk);
+    }
+    return read;
+}
+
 FileResult ReadFileBytes(const std::string& path, std::string& out)
 {
     out.clear();

@@ -12,6 +12,7 @@
 #endif
 
 #include "data/files/FileResult.h"
+#include "data/text/TextEncoding.h"
 
 namespace plevo {
 
@@ -102,6 +103,16 @@ inline constexpr std::size_t kReadChunk = 256 * 1024;
 // already handed out stay handed out.
 FileResult ReadTextRuns(const std::string& path, std::string& buffer,
                         const std::function<void(std::string_view run)>& onRun, std::size_t chunk = kReadChunk);
+
+// ReadTextRuns in the file's own encoding, as EncodingSniffer settles it
+// run by run: `onRun` gets every run with its encoding, without the
+// byte-order mark, a run of UTF-8 by the mark that holds stray bytes already
+// decoded (into `scratch`). When a run shows that the runs before it were no
+// UTF-8, `onRestart` is called to drop what they gave, and the file is read
+// again from the start as code page 1251.
+FileResult ReadEncodedRuns(const std::string& path, std::string& buffer, std::string& scratch,
+                           const std::function<void(std::string_view run, TextEncoding encoding)>& onRun,
+                           const std::function<void()>& onRestart, std::size_t chunk = kReadChunk);
 
 // ReadTextRuns split into lines.
 template <class OnLine>

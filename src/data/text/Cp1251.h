@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
-// Code page 1251, the single-byte Cyrillic encoding of every data file. The
-// data core keeps bytes; text meets a widget or a terminal only through here.
+// Code page 1251, the single-byte Cyrillic encoding that Windows wrote the
+// data files in, one of the two encodings the program reads and writes
+// (TextEncoding.h). Text is held as UTF-8; it meets the code page only on its
+// way from and to a file.
 namespace plevo::cp1251 {
 
 // Every byte maps to one character; bytes the code page leaves unassigned

@@ -1,5 +1,7 @@
 #include "data/text/TextEncoding.h"
 
+#include <utility>
+
 #include "data/text/Cp1251.h"
 #include "data/text/Utf8.h"
 
@@ -7,10 +9,51 @@ namespace plevo {
 
 DetectedEncoding DetectEncoding(std::string_view bytes)
 {
-    if (StartsWithBom(bytes))
+    EncodingSniffer sniffer;
+    (void)sniffer.Take(bytes);
+    return sniffer.Detected();
+}
+
+EncodingSniffer::Verdict EncodingSniffer::Take(std::string_view& run)
+{
+    if (std::exchange(atStart_, false) && state_ != State::Cp1251 && StartsWithBom(run)) {
+        run.remove_prefix(kUtf8Bom.size());
+        state_ = State::Utf8ByMark;
+    }
+    if (state_ == State::Cp1251)
+        return Verdict::Cp1251;
+    const utf8::Check check = utf8::Validate(run);
+    if (check.valid) {
+        if (check.multiByte && state_ == State::AsciiSoFar)
+            state_ = State::Utf8SoFar;
+        return Verdict::Utf8;
+    }
+    switch (state_) {
+    case State::Utf8ByMark:
+        return Verdict::Utf8WithStrayBytes;
+    case State::Utf8SoFar:
+        state_ = State::Cp1251;
+        return Verdict::ReadAgain;
+    case State::AsciiSoFar:
+    case State::Cp1251:
+        break;
+    }
+    state_ = State::Cp1251;
+    return Verdict::Cp1251;
+}
+
+DetectedEncoding EncodingSniffer::Detected() const
+{
+    switch (state_) {
+    case State::Utf8ByMark:
         return {TextEncoding::Utf8, true};
-    const utf8::Check check = utf8::Validate(bytes);
-    return {check.valid && check.multiByte ? TextEncoding::Utf8 : TextEncoding::Cp1251, false};
+    case State::Utf8SoFar:
+        return {TextEncoding::Utf8, false};
+    case State::AsciiSoFar:
+    case State::Cp1251:
+        break;
+    }
+    return {TextEncoding::Cp1251, false};
 }
 
 void AppendAsUtf8(std::string& out, std::string_view bytes, TextEncoding encoding)

@@ -30,6 +30,34 @@ struct DetectedEncoding {
 };
 DetectedEncoding DetectEncoding(std::string_view bytes);
 
+// The rule above for a text read piece by piece, in runs that end between
+// characters (runs of whole lines). The rule needs every byte, so a run is
+// read in the encoding the runs so far allow: until a character of more than
+// one byte shows, every run is ASCII and reads the same either way (and is
+// called UTF-8); from then on the text is UTF-8 until a byte shows that it is
+// not, and then it must be read again from the start as code page 1251.
+// DetectEncoding is this over a single run.
+class EncodingSniffer {
+public:
+    enum class Verdict {
+        Utf8,
+        Utf8WithStrayBytes, // UTF-8 by the mark, and bytes no UTF-8 sequence: decode it (AppendAsUtf8)
+        Cp1251,
+        ReadAgain, // the runs so far were taken as UTF-8 wrongly; Restart() and take them again
+    };
+    // The first run of the text loses its byte-order mark here.
+    Verdict Take(std::string_view& run);
+    // Back to the first run, the encoding found kept.
+    void Restart() { atStart_ = true; }
+    // What the runs taken so far are, by the whole-text rule.
+    DetectedEncoding Detected() const;
+
+private:
+    enum class State { AsciiSoFar, Utf8SoFar, Utf8ByMark, Cp1251 };
+    State state_ = State::AsciiSoFar;
+    bool atStart_ = true;
+};
+
 // Appends bytes of the given encoding as UTF-8. Code page bytes map one to
 // one (0x98, which the code page leaves unassigned, to U+0098), so nothing is
 // lost. In UTF-8 a byte that is no part of a well-formed sequence is taken as

@@ -93,7 +93,7 @@ private:
 };
 
 // The column layout of an event grid: widths in pixels (0 is a hidden column),
-// header texts (code page 1251) and the roles of the columns. `elapsed` is -1
+// header texts (UTF-8) and the roles of the columns. `elapsed` is -1
 // where the grid has no elapsed-years column.
 struct GridColumns {
     std::vector<int> widths;

@@ -31,7 +31,7 @@ ReminderSettings ReminderSettingsFromIni(const IniFile& ini);
 // Writes the two values and keeps every other section, key and comment.
 FileResult WriteReminderSettings(const std::string& settingsPath, const ReminderSettings& reminder);
 
-// What the reminder says, code page 1251: a heading, then today's events and
+// What the reminder says, UTF-8: a heading, then today's events and
 // name days and the birthdays (|) and births (=) of the days ahead, a line
 // each. Nothing at all when none of these is there.
 struct ReminderText {

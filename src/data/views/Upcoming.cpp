@@ -6,6 +6,7 @@
 #include "data/text/Cp1251.h"
 #include "data/dates/DateRules.h"
 #include "data/events/EventLine.h"
+#include "data/text/TextEncoding.h"
 #include "data/views/Views.h"
 
 namespace plevo {
@@ -109,6 +110,26 @@ DayWindow::Offsets DayWindow::DaysOfLine(std::string_view line) const
             return {};
     }
     return DaysOf(ParseDateRule(SplitEventLine(line).dateField));
+}
+
+bool DayWindow::MayListBytes(std::string_view line, TextEncoding encoding) const
+{
+    if (encoding == TextEncoding::Utf8)
+        return MayList(line);
+    // The window reads the whole date field, weekday names included, as the
+    // store will hold it. A field of ASCII (digits, separators) reads the
+    // same in both encodings; any other is decoded alone, with the space that
+    // ends it. A line without a space has no date field and falls on no day.
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos)
+        return false;
+    const std::string_view field = line.substr(0, space + 1);
+    if (std::all_of(field.begin(), field.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return MayList(field);
+    thread_local std::string decoded;
+    decoded.clear();
+    AppendAsUtf8(decoded, field, encoding);
+    return MayList(decoded);
 }
 
 void ShowUpcomingDays(const EventStore& lines, std::int32_t total, const NameDayList& names,

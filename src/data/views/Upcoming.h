@@ -44,6 +44,10 @@ public:
 
     // False only for a line that no day of the window lists.
     bool MayList(std::string_view line) const { return DaysOfLine(line).count > 0; }
+    // The same for a line's bytes as its file holds them, in `encoding`: the
+    // test of every reader that loads only the lines of some days (the day
+    // view's one day, the days ahead, the reminder's days).
+    bool MayListBytes(std::string_view line, TextEncoding encoding) const;
 
 private:
     struct Month {
@@ -89,7 +93,7 @@ std::vector<UpcomingRow> FillUpcomingGrid(GridTable& grid, const EventStore& lin
                                           const NameDayList& names, const DisplaySettings& settings,
                                           const DayWindow& window, std::chrono::year_month_day today);
 
-// The heading of a day in a list of days ahead, code page 1251: "Сегодня,
+// The heading of a day in a list of days ahead, UTF-8: "Сегодня,
 // среда, 16 декабря 2026", "Завтра, четверг, 17 декабря 2026", "пятница,
 // 18 декабря 2026".
 std::string UpcomingHeading(std::chrono::year_month_day date, std::chrono::year_month_day today);

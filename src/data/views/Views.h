@@ -36,7 +36,7 @@ struct DayViewText {
 DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, const NameDayList& names,
                           const DisplaySettings& settings, CivilDate date);
 // The same over a part of the loaded lines, in their order, that holds every
-// line the view can list (see MayListOnDay); `total` is the count of all lines.
+// line the view can list (see DayWindow::MayList); `total` is the count of all lines.
 DayViewText ShowDayEvents(GridTable& grid, const EventStore& lines, std::int32_t total, const NameDayList& names,
                           const DisplaySettings& settings, CivilDate date);
 
@@ -72,9 +72,10 @@ ViewText SearchKeyword(GridTable& grid, const EventStore& lines, std::int32_t to
 // Quick tests from a line's bytes that are false only for a line the view
 // would not list, whatever the settings: a reader that keeps just the other
 // lines gets the very same rows in the very same order from the views above.
-// The day and year tests look at ASCII only and hold for a line in either
-// encoding, decoded or not.
-// (The day test runs for every line at every date change, so it is inline.)
+// The year test looks at ASCII only and holds for a line in either encoding,
+// decoded or not. A reader of some days tests lines with DayWindow; the day
+// view itself skips by the quick date the store keeps for each line (this
+// test runs for every line at every date change, so it is inline).
 inline bool MayListOnDay(QuickDate quick, CivilDate date)
 {
     if (quick.dayKind == QuickDate::Day::Unknown)
@@ -84,7 +85,6 @@ inline bool MayListOnDay(QuickDate quick, CivilDate date)
     // Month 0 stands for every month, the chosen one included.
     return quick.month < 0 || quick.month == 0 || quick.month == date.Month;
 }
-inline bool MayListOnDay(std::string_view line, CivilDate date) { return MayListOnDay(QuickDateOf(line), date); }
 bool MayListInYear(std::string_view line, int year);
 
 // The text a keyword search looks for: the typed text trimmed and, unless

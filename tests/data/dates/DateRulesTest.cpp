@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "data/text/Cp1251.h"
 #include "data/dates/DateRules.h"
 
 namespace plevo {
@@ -9,7 +8,7 @@ namespace {
 
 struct FieldCase {
     const char* name;
-    std::string field; // code page 1251
+    std::string field; // UTF-8, as the store holds it
     std::uint16_t defaultMonth;
     std::uint16_t ruleYear;
     DateField expected;

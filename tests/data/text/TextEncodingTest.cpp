@@ -46,9 +46,46 @@ TEST(TextEncoding, DetectionRule)
         {"an overlong form", "1/1 !\xC0\xAF", codePage},
         {"a surrogate", "1/1 !\xED\xA0\x80", codePage},
         {"letters outside the code page", "1/1 !Әже ✓ Ωμέγα 😀", utf8},
+        {"ASCII lines, then UTF-8", "1/1 !x\r\n2/2 !y\r\n3/3 !Ωμέγα\r\n", utf8},
+        {"ASCII, UTF-8, then a code page line", "1/1 !x\n2/2 !День\n" + Lit("3/3 !Ночь\n") + "4/4 !y\n", codePage},
+        {"a code page line, then UTF-8", Lit("1/1 !Ночь\n") + "2/2 !День\n", codePage},
+        {"a mark, then a stray byte lines later", "\xEF\xBB\xBF" "1/1 !День\n2/2 !x\n" + Lit("3/3 !Ночь\n"), bom},
+        {"a mark in a later line is a character of UTF-8", "1/1 !x\n\xEF\xBB\xBF" "2/2 !y\n", utf8},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DetectEncoding(c.bytes), c.expected) << c.name;
+
+    // A reader that takes the text a line at a time, and reads it again when
+    // told, comes to the same encoding and the same text as the whole-text rule.
+    for (const Case& c : cases) {
+        EncodingSniffer sniffer;
+        std::string text;
+        for (bool again = true; again;) {
+            again = false;
+            text.clear();
+            std::string_view rest = c.bytes;
+            while (!rest.empty() && !again) {
+                const std::size_t lineEnd = rest.find('\n');
+                std::string_view run = lineEnd == std::string_view::npos ? rest : rest.substr(0, lineEnd + 1);
+                rest.remove_prefix(run.size());
+                switch (sniffer.Take(run)) {
+                case EncodingSniffer::Verdict::Utf8:
+                case EncodingSniffer::Verdict::Utf8WithStrayBytes:
+                    AppendAsUtf8(text, run, TextEncoding::Utf8);
+                    break;
+                case EncodingSniffer::Verdict::Cp1251:
+                    AppendAsUtf8(text, run, TextEncoding::Cp1251);
+                    break;
+                case EncodingSniffer::Verdict::ReadAgain:
+                    sniffer.Restart();
+                    again = true;
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(sniffer.Detected(), c.expected) << c.name << " (a line at a time)";
+        EXPECT_EQ(text, DecodeFileText(c.bytes).text) << c.name << " (a line at a time)";
+    }
 }
 
 TEST(TextEncoding, DecodingKeepsEveryCharacterAndEveryCodePageByte)

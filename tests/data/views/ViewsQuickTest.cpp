@@ -8,6 +8,7 @@
 #include "data/text/Cp1251.h"
 #include "data/dates/DateRules.h"
 #include "data/events/EventLine.h"
+#include "data/views/Upcoming.h"
 
 namespace plevo {
 namespace {
@@ -45,31 +46,44 @@ TEST(ViewsQuickTests, DayTestNeverRulesOutALineOfTheDay)
                                   {2003, 3, 31}, {2003, 6, 16}, {2003, 1, 2}};
     int listed = 0;
     int ruledOut = 0;
+    int ruledOutByWindow = 0;
     for (const std::string& field : DateFields()) {
         for (const std::string& line : {field + " !text", field}) {
             const LineParts parts = SplitEventLine(line);
+            const std::string codePageLine = cp1251::Lit(line);
             for (const CivilDate& d : dates) {
                 DateField date = ParseDateField(parts.dateField, static_cast<std::uint16_t>(d.Month),
                                                 static_cast<std::uint16_t>(d.Year));
                 if (date.month == 0)
                     date.month = static_cast<std::uint16_t>(d.Month);
                 const bool onTheDay = date.day == d.Day && date.month == d.Month;
-                const bool may = MayListOnDay(line, d);
-                const bool mayAsCodePage = MayListOnDay(cp1251::Lit(line), d);
+                // The stored quick date, and the loader's test of a day (a
+                // window of one day) on the line in either encoding.
+                const bool may = MayListOnDay(QuickDateOf(line), d);
+                const DayWindow window(YmdOf(d), 0);
+                const bool mayLoad = window.MayListBytes(line, TextEncoding::Utf8);
+                const bool mayLoadCodePage = window.MayListBytes(codePageLine, TextEncoding::Cp1251);
                 listed += onTheDay;
                 ruledOut += !may;
+                ruledOutByWindow += !mayLoad;
                 EXPECT_TRUE(may || !onTheDay) << line << " on " << d.Day << "." << d.Month << "." << d.Year;
-                EXPECT_TRUE(mayAsCodePage || !onTheDay) << line << " (code page) on " << d.Day << "." << d.Month;
+                EXPECT_TRUE(mayLoad || !onTheDay) << line << " on " << d.Day << "." << d.Month << "." << d.Year;
+                // A line without the blank after its date field has no text the view could list.
+                EXPECT_TRUE(mayLoadCodePage || !onTheDay || line == field)
+                    << line << " (code page) on " << d.Day << "." << d.Month;
             }
         }
     }
     // The test means something only if both kinds occur often.
     EXPECT_GT(listed, 500);
     EXPECT_GT(ruledOut, 10000);
+    EXPECT_GT(ruledOutByWindow, ruledOut);
     // A weekday rule of another month is ruled out in either encoding, the
     // UTF-8 one (two bytes a letter) as the code page one.
-    EXPECT_FALSE(MayListOnDay("2вс/8 !День строителя", {2003, 6, 6}));
-    EXPECT_FALSE(MayListOnDay(cp1251::Lit("2вс/8 !День строителя"), {2003, 6, 6}));
+    const DayWindow june6(YmdOf({2003, 6, 6}), 0);
+    EXPECT_FALSE(MayListOnDay(QuickDateOf("2вс/8 !День строителя"), {2003, 6, 6}));
+    EXPECT_FALSE(june6.MayListBytes("2вс/8 !День строителя", TextEncoding::Utf8));
+    EXPECT_FALSE(june6.MayListBytes(cp1251::Lit("2вс/8 !День строителя"), TextEncoding::Cp1251));
 }
 
 TEST(ViewsQuickTests, YearTestNeverRulesOutALineOfTheYear)

@@ -1,6 +1,5 @@
 #include "data/files/ErrorReasons.h"
 #include "data/files/FileResult.h"
-#include "platform/ErrorReasons.h"
 #include "platform/MessageBoxes.h"
 
 #include <QApplication>
@@ -50,8 +49,7 @@ TEST(MessageBoxesTest, ABoxOverAWindowNotYetShownIsCentredOnTheScreen)
     // The main window reports a missing file while it starts, before it is shown.
     QWidget mainWindow;
     mainWindow.setGeometry(0, 0, 300, 200);
-    const QString text = QStringLiteral("Не удалось открыть файл /home/user/plevo-calendar/evdfile.ini: ")
-        + ReasonText(ENOENT);
+    const QString text = FileErrorText({FileError::Action::Read, "/home/user/plevo-calendar/evdfile.ini", ENOENT});
     WithRealBox([&] { ShowError(&mainWindow, text); },
                 [&](QMessageBox& box) {
                     const QRect screen = box.screen()->availableGeometry();
@@ -78,7 +76,7 @@ TEST(MessageBoxesTest, ALongPathWrapsBetweenTheNamesOfItsFolders)
     for (int i = 1; i <= 10; ++i)
         path += QStringLiteral("/папка-с-длинным-именем-%1").arg(i);
     path += QStringLiteral("/evdfile.ini");
-    const QString text = QStringLiteral("Не удалось открыть файл ") + path + QStringLiteral(": ") + ReasonText(EACCES);
+    const QString text = FileErrorText({FileError::Action::Read, path.toStdString(), EACCES});
     WithRealBox([&] { ShowError(nullptr, text); },
                 [&](QMessageBox& box) {
                     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
@@ -110,17 +108,35 @@ TEST(MessageBoxesTest, ALongPathWrapsBetweenTheNamesOfItsFolders)
                 });
 }
 
-// The error box words a reason as the data core does (its table is tested
-// there); the C library's own wording reaches the box in the user's code set.
-TEST(MessageBoxesTest, ReasonsOfFileErrorsAreTheDataCoresRussianOnes)
+// The error box says what every program of the calendar says of a failed
+// file (the data core's sentence, whose reasons are tested there), in the
+// box's own text.
+TEST(MessageBoxesTest, AFileErrorBoxSaysTheDataCoresSentence)
 {
-    for (const int code : {ENOENT, EACCES, EROFS, ENOSPC, EISDIR, EIO, kNotRegularFile}) {
-        SCOPED_TRACE(code);
-        ASSERT_NE(RussianReason(code), nullptr);
-        EXPECT_EQ(ReasonText(code), QString::fromUtf8(RussianReason(code)));
+    struct Case {
+        FileError error;
+        QString expected;
+    };
+    const Case cases[] = {
+        {{FileError::Action::Read, "/дом/evdfile.ini", ENOENT},
+         QStringLiteral("Не удалось открыть файл /дом/evdfile.ini: нет такого файла или папки")},
+        {{FileError::Action::Write, "/дом/evdfile.ini", ENOSPC},
+         QStringLiteral("Не удалось записать файл /дом/evdfile.ini: на диске нет места")},
+        {{FileError::Action::Read, "/tmp/x", EXDEV},
+         QStringLiteral("Не удалось открыть файл /tmp/x: ") + QString::fromLocal8Bit(std::strerror(EXDEV))},
+    };
+    for (const Case& c : cases) {
+        QString shown;
+        const BoxHandler previous = SetBoxHandler([&](const BoxRequest& request) {
+            EXPECT_EQ(request.kind, BoxKind::Error);
+            shown = request.text;
+            return BoxAnswer::Ok;
+        });
+        ShowFileError(nullptr, c.error);
+        SetBoxHandler(previous);
+        EXPECT_EQ(shown, c.expected);
+        EXPECT_EQ(shown.toStdString(), plevo::FileErrorText(c.error));
     }
-    EXPECT_EQ(ReasonText(ENOENT), QStringLiteral("нет такого файла или папки"));
-    EXPECT_EQ(ReasonText(EXDEV), QString::fromLocal8Bit(std::strerror(EXDEV)));
 }
 
 } // namespace

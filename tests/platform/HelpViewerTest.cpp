@@ -1,6 +1,7 @@
 #include "platform/Help.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
+#include "data/text/Cp1251.h"
 #include "platform/QtText.h"
 
 #include <QApplication>
@@ -191,7 +192,7 @@ TEST_F(HelpViewerTest, EveryHelpContextIsAnAnchorOfTheShippedHelpFile)
 
 TEST_F(HelpViewerTest, AHelpFileInTheDataCodePageReadsAsCyrillic)
 {
-    const auto bytes = ToCp1251(QStringLiteral("<html><body><a name=\"20\"></a><p>Календарь дат</p></body></html>"));
+    const auto bytes = plevo::cp1251::FromUtf8("<html><body><a name=\"20\"></a><p>Календарь дат</p></body></html>");
     ASSERT_TRUE(bytes.has_value());
     WriteHelp(QByteArray::fromStdString(*bytes));
 
