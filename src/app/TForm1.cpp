@@ -1,30 +1,40 @@
 #include "app/TForm1.h"
 
 #include "app/AppIcons.h"
+#include "app/DataWatch.h"
 #include "app/TAboutBox.h"
 #include "controls/EventGridLook.h"
 #include "controls/MainCalendar.h"
 #include "controls/TPlevoStringGrid1.h"
 #include "controls/TvxCalendar.h"
 #include "controls/TvxCalendarQtLocale.h"
+#include "controls/calendar/CalendarDates.h"
 #include "data/views/CappedList.h"
 #include "data/views/GridTable.h"
+#include "data/views/Reminder.h"
 #include "data/views/Views.h"
 #include "dialogs/TPropertyDlg.h"
 #include "dialogs/TevdEdit.h"
 #include "platform/Help.h"
+#include "platform/BusyCursor.h"
 #include "platform/Hints.h"
 #include "platform/MessageBoxes.h"
 #include "platform/OutOfMemory.h"
 #include "platform/QtText.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QPainter>
+#include <QTimer>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -33,8 +43,11 @@
 #include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QThread>
 #include <QToolButton>
 #include <QValidator>
+#include <new>
+#include <QVBoxLayout>
 
 namespace plevo {
 namespace {
@@ -43,6 +56,16 @@ using platform::FromUtf8;
 
 constexpr int kClientWidth = 557;
 constexpr int kClientHeight = 413;
+constexpr int kUpcomingPage = 3;
+// The "Вестник" tab looks a week ahead, or as far as the reminder when that is further.
+constexpr int kLeastDaysAhead = 7;
+const QColor kHeadingFill(0xFF, 0xFF, 0xE1);
+const QColor kHeadingText(0, 0, 0x80);
+const QColor kCurrentRowTint(0, 0, 0x80, 0x30);
+// A kept place counts only where a screen shows this much of the title bar
+// above the window (the height a title bar may take, the width to grip it by).
+constexpr int kTitleBarReach = 24;
+constexpr int kTitleBarGrip = 100;
 
 // A day has a few dozen names at most; a name-day file that gives a day
 // thousands shows the first of them and how many more there are, instead of
@@ -147,9 +170,30 @@ void LoadInPlaceOf(QWidget* parent, List& held, const QString& what, const QStri
 
 } // namespace
 
+// What a reload read aside: the lists and how reading them went.
+struct ReloadedData {
+    EventStore events;
+    NameDayList nameDays;
+    FileResult eventsRead;
+    FileResult namesRead;
+    bool outOfMemory = false;
+
+    void Load(const AppPaths& paths)
+    {
+        try {
+            eventsRead = LoadEventStore(paths, events);
+            namesRead = LoadNameDays(paths, nameDays);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+            EventStore().swap(events);
+            NameDayList().swap(nameDays);
+        }
+    }
+};
+
 TForm1::TForm1(AppPaths paths, QWidget* parent, std::shared_ptr<const CalendarClock> clock)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+                          | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
     , paths_(std::move(paths))
     , clock_(std::move(clock))
 {
@@ -157,21 +201,42 @@ TForm1::TForm1(AppPaths paths, QWidget* parent, std::shared_ptr<const CalendarCl
     setWindowTitle(QStringLiteral("Plevo Calendar"));
     setWindowIcon(AppIcons::WindowIcon());
     setFont(PixelFont(11));
-    setFixedSize(kClientWidth, kClientHeight);
+    // The classic layout is the smallest; everything below the tool bar grows with the window.
+    setMinimumSize(kClientWidth, kClientHeight);
+    resize(kClientWidth, kClientHeight);
     platform::SetHelpContext(this, platform::HelpContext::MainWindow);
 
     createToolBar();
     createTabs();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(PageControl1, 1);
+
+    // Changes made to the data elsewhere are shown by themselves.
+    watch_ = new DataWatch(paths_, this);
+    connect(watch_, &DataWatch::Changed, this, &TForm1::dataChanged);
+    watch_->Rewatch();
+
     FormCreate();
+    restorePlacement();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The reload aside touches nothing of the window; it is only waited for.
+    if (loader_) {
+        loader_->wait();
+        delete loader_;
+    }
+}
 
 void TForm1::createToolBar()
 {
     ToolBar1 = new QWidget(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setGeometry(0, 0, kClientWidth, 29);
+    ToolBar1->setFixedHeight(29);
     ToolBar2 = new QWidget(ToolBar1);
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
     ToolBar2->setGeometry(0, 2, kClientWidth, 26);
@@ -201,7 +266,6 @@ void TForm1::createTabs()
 {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(0, 30, kClientWidth, kClientHeight - 30);
     PageControl1->setFocusPolicy(Qt::NoFocus);
     PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
 
@@ -215,30 +279,46 @@ void TForm1::createTabs()
         {"TabSheet1", QStringLiteral("Календарь"), platform::HelpContext::DayTab, &TForm1::createDayPage},
         {"TabSheet2", QStringLiteral("Хронолог"), platform::HelpContext::YearTab, &TForm1::createYearPage},
         {"TabSheet3", QStringLiteral("Архивариус"), platform::HelpContext::KeywordTab, &TForm1::createKeywordPage},
+        {"TabSheet4", QStringLiteral("Вестник"), platform::HelpContext::UpcomingTab, &TForm1::createUpcomingPage},
     };
     for (const PageInfo& info : pages) {
         auto* page = new QWidget;
         page->setObjectName(QString::fromLatin1(info.name));
         platform::SetHelpContext(page, info.helpContext);
-        page->installEventFilter(this);
         (this->*info.create)(page);
         PageControl1->addTab(page, info.caption);
     }
+    PageControl1->setTabToolTip(kUpcomingPage, QStringLiteral("Ближайшие дни"));
+    StatusLabel = new QLabel(PageControl1);
+    StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
+    StatusLabel->setTextFormat(Qt::PlainText);
+    SetTextColor(StatusLabel, QColor(0x80, 0, 0));
+    StatusLabel->setContentsMargins(4, 0, 4, 0);
+    StatusLabel->hide();
+    PageControl1->setCornerWidget(StatusLabel, Qt::TopRightCorner);
     PageControl1->setCurrentIndex(0);
+    // The list of the coming days reads the keys as soon as it is shown.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == kUpcomingPage)
+            SGUpcoming->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void TForm1::createDayPage(QWidget* page)
 {
     setUpCalendar();
     vxCalendar1->setParent(page);
-    vxCalendar1->move(0, 2); // it keeps the size its cells give it: 178 x 156
+    // It keeps the size its cells give it: 178 x 156.
+    vxCalendar1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     GroupBox1 = new QGroupBox(QStringLiteral(" Именинники "), page);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(180, 2, 128, 156);
+    GroupBox1->setMinimumWidth(128);
     NameMemo = new QPlainTextEdit(GroupBox1);
     NameMemo->setObjectName(QStringLiteral("NameMemo"));
-    NameMemo->setGeometry(4, 14, 120, 138);
+    auto* memoBox = new QVBoxLayout(GroupBox1);
+    memoBox->setContentsMargins(4, 14, 4, 4);
+    memoBox->addWidget(NameMemo);
     NameMemo->setReadOnly(true);
     // Read-only, yet the text cursor moves with the keys as in any memo.
     NameMemo->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
@@ -260,11 +340,29 @@ void TForm1::createDayPage(QWidget* page)
     Bevel1 = new QFrame(page);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
     Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    Bevel1->setGeometry(310, 20, 240, 2);
+    Bevel1->setFixedHeight(2);
 
     SGCalendar = new TPlevoStringGrid1(page);
     SGCalendar->setObjectName(QStringLiteral("SGCalendar"));
-    SGCalendar->setGeometry(-1, 160, 550, 196);
+
+    // The calendar keeps its size; the name days and the caption share the
+    // width beside it as 128 to 240, and the day grid takes the height below.
+    auto* caption = new QVBoxLayout;
+    caption->setSpacing(0);
+    caption->addWidget(DateText1);
+    caption->addWidget(Bevel1);
+    caption->addStretch(1);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(2);
+    top->addWidget(vxCalendar1, 0, Qt::AlignTop);
+    top->addWidget(GroupBox1, 128);
+    top->addLayout(caption, 240);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 2, 0, 0);
+    layout->setSpacing(2);
+    layout->addLayout(top);
+    layout->addWidget(SGCalendar, 1);
+    GroupBox1->setFixedHeight(vxCalendar1->height());
     dayLook_ = std::make_unique<EventGridLook>(DayGridColumns(), &settings_);
     dayLook_->Attach(*SGCalendar);
     SGCalendar->setFocusPolicy(Qt::ClickFocus);
@@ -278,13 +376,12 @@ void TForm1::createYearPage(QWidget* page)
 {
     Label1 = new QLabel(QStringLiteral("Год"), page);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(20, 12, 26, 13);
     Label1->setFont(PixelFont(11, true));
     SetTextColor(Label1, QColor(0x80, 0, 0));
 
     EditYear = new QSpinBox(page);
     EditYear->setObjectName(QStringLiteral("EditYear"));
-    EditYear->setGeometry(48, 8, 66, 21);
+    EditYear->setFixedSize(66, 21);
     EditYear->setRange(kFirstChronologYear, kLastChronologYear);
     EditYear->setSingleStep(1);
     EditYear->setWrapping(false);
@@ -295,7 +392,7 @@ void TForm1::createYearPage(QWidget* page)
 
     ButtonChrono = new QPushButton(QStringLiteral("Искать"), page);
     ButtonChrono->setObjectName(QStringLiteral("ButtonChrono"));
-    ButtonChrono->setGeometry(123, 8, 74, 21);
+    ButtonChrono->setFixedSize(74, 21);
     ButtonChrono->setAutoDefault(false);
     ButtonChrono->setToolTip(QStringLiteral("Отобрать события\nдля заданного года"));
     connect(ButtonChrono, &QPushButton::clicked, this, &TForm1::ButtonChronoClick);
@@ -304,7 +401,22 @@ void TForm1::createYearPage(QWidget* page)
 
     SGChronolog = new TPlevoStringGrid1(page);
     SGChronolog->setObjectName(QStringLiteral("SGChronolog"));
-    SGChronolog->setGeometry(0, 40, 548, 316);
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(20, 0, 10, 0);
+    row->setSpacing(0);
+    row->addWidget(Label1);
+    row->addSpacing(2);
+    row->addWidget(EditYear);
+    row->addSpacing(9);
+    row->addWidget(ButtonChrono);
+    row->addSpacing(27);
+    row->addWidget(Label2, 1);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setSpacing(11);
+    layout->addLayout(row);
+    layout->addWidget(SGChronolog, 1);
     SGChronolog->setFocusPolicy(Qt::ClickFocus);
     yearLook_ = std::make_unique<EventGridLook>(EventGridColumns(), &settings_);
     yearLook_->Attach(*SGChronolog);
@@ -314,20 +426,20 @@ void TForm1::createKeywordPage(QWidget* page)
 {
     EditKeyWord = new QLineEdit(page);
     EditKeyWord->setObjectName(QStringLiteral("EditKeyWord"));
-    EditKeyWord->setGeometry(9, 8, 162, 21);
+    EditKeyWord->setFixedSize(162, 21);
     EditKeyWord->setValidator(new CharacterLimit(EditKeyWord));
     EditKeyWord->setToolTip(QStringLiteral("Введите образец для поиска\nболее 2 символов"));
 
     ButtonArchiv = new QPushButton(QStringLiteral("Искать"), page);
     ButtonArchiv->setObjectName(QStringLiteral("ButtonArchiv"));
-    ButtonArchiv->setGeometry(175, 8, 71, 21);
+    ButtonArchiv->setFixedSize(71, 21);
     ButtonArchiv->setAutoDefault(false);
     ButtonArchiv->setToolTip(QStringLiteral("Отобрать события\nдля заданного образца"));
     connect(ButtonArchiv, &QPushButton::clicked, this, &TForm1::ButtonArchivClick);
 
     CBoxCaseSens = new QCheckBox(QStringLiteral("с учетом регистра"), page);
     CBoxCaseSens->setObjectName(QStringLiteral("CBoxCaseSens"));
-    CBoxCaseSens->setGeometry(33, 35, 130, 17);
+    CBoxCaseSens->setFixedHeight(17);
     CBoxCaseSens->setChecked(true);
     CBoxCaseSens->setFocusPolicy(Qt::ClickFocus);
 
@@ -335,10 +447,125 @@ void TForm1::createKeywordPage(QWidget* page)
 
     SGArhivar = new TPlevoStringGrid1(page);
     SGArhivar->setObjectName(QStringLiteral("SGArhivar"));
-    SGArhivar->setGeometry(0, 56, 548, 300);
     SGArhivar->setFocusPolicy(Qt::ClickFocus);
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(9, 0, 10, 0);
+    row->setSpacing(4);
+    row->addWidget(EditKeyWord);
+    row->addWidget(ButtonArchiv);
+    row->addSpacing(9);
+    row->addWidget(Label3, 1);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setSpacing(6);
+    layout->addLayout(row);
+    auto* caseRow = new QHBoxLayout;
+    caseRow->setContentsMargins(33, 0, 0, 0);
+    caseRow->addWidget(CBoxCaseSens);
+    caseRow->addStretch(1);
+    layout->addLayout(caseRow);
+    layout->addSpacing(2);
+    layout->addWidget(SGArhivar, 1);
     keywordLook_ = std::make_unique<EventGridLook>(EventGridColumns(), &settings_);
     keywordLook_->Attach(*SGArhivar);
+}
+
+void TForm1::createUpcomingPage(QWidget* page)
+{
+    SGUpcoming = new TPlevoStringGrid1(page);
+    SGUpcoming->setObjectName(QStringLiteral("SGUpcoming"));
+    SGUpcoming->setFocusPolicy(Qt::ClickFocus);
+    upcomingLook_ = std::make_unique<EventGridLook>(DayGridColumns(), &settings_);
+    upcomingLook_->Attach(*SGUpcoming);
+    // Unlike the other lists, a row here is chosen (by click or arrow keys)
+    // to be opened: the grid marks it.
+    SGUpcoming->OnSelectCell = [this](int, int, bool& canSelect) {
+        canSelect = true;
+        SGUpcoming->viewport()->update();
+    };
+    SGUpcoming->OnDrawCell = [this](QPainter& painter, int col, int row, QRect rect) {
+        drawUpcomingCell(painter, col, row, rect);
+    };
+    SGUpcoming->OnKeyDown = [this](int key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            OpenUpcomingRow(SGUpcoming->CurrentCell().second);
+    };
+    MouseTarget(SGUpcoming)->installEventFilter(this);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 2, 0, 0);
+    layout->addWidget(SGUpcoming);
+
+    midnight_ = new QTimer(this);
+    midnight_->setSingleShot(true);
+    connect(midnight_, &QTimer::timeout, this, [this] {
+        ShowUpcomingDays();
+        scheduleMidnight();
+    });
+    scheduleMidnight();
+}
+
+// A heading row stands out as the calendar's title does; the chosen row is
+// tinted while the list has the focus.
+void TForm1::drawUpcomingCell(QPainter& painter, int col, int row, QRect rect)
+{
+    upcomingLook_->DrawCell(painter, col, row, rect);
+    const auto index = static_cast<std::size_t>(row - 1);
+    if (row < 1 || index >= upcomingRows_.size())
+        return;
+    if (upcomingRows_[index].kind == UpcomingRow::Kind::Heading) {
+        painter.fillRect(rect, kHeadingFill);
+        if (col == DayGridColumns().description) {
+            QFont bold = painter.font();
+            bold.setBold(true);
+            painter.setFont(bold);
+            painter.setPen(kHeadingText);
+            painter.drawText(QPoint(rect.left() + 4, rect.top() + painter.fontMetrics().ascent()),
+                             TPlevoStringGrid1::ShownText(SGUpcoming->Table().Cell(col, row)));
+        }
+    }
+    if (row == SGUpcoming->CurrentCell().second && SGUpcoming->hasFocus())
+        painter.fillRect(rect, kCurrentRowTint);
+}
+
+// The day changes at midnight without anything else happening: the list
+// starts from the new today.
+void TForm1::scheduleMidnight()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime next(now.date().addDays(1), QTime(0, 0, 1));
+    midnight_->start(std::chrono::milliseconds(std::max<qint64>(1000, now.msecsTo(next))));
+}
+
+void TForm1::ShowUpcomingDays()
+{
+    const std::chrono::year_month_day today = YmdOf(SerialToDate(vxCalendar1->Today()));
+    const int following =
+        std::max(kLeastDaysAhead, ReadReminderSettings(paths_.SettingsPath).daysAhead);
+    platform::RunUnlessOutOfMemory(
+        this, platform::OutOfMemoryText(QStringLiteral("показать ближайшие дни")),
+        [&] {
+            upcomingRows_ = FillUpcomingGrid(SGUpcoming->Table(), events_, TotalEventCount(events_), nameDays_,
+                                             settings_, DayWindow(today, following), today);
+            SGUpcoming->TableChanged();
+        },
+        [this] {
+            upcomingRows_.clear();
+            SGUpcoming->Table().ReleaseMemory();
+            ResetGrid(SGUpcoming->Table(), DayGridColumns());
+            SGUpcoming->TableChanged();
+        });
+}
+
+void TForm1::OpenUpcomingRow(int row)
+{
+    const auto index = static_cast<std::size_t>(row - 1);
+    if (row < 1 || index >= upcomingRows_.size())
+        return;
+    vxCalendar1->SetDate(SerialOf(CivilOf(upcomingRows_[index].date)));
+    PageControl1->setCurrentIndex(0);
+    vxCalendar1->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::setUpCalendar()
@@ -386,6 +613,12 @@ void TForm1::FormCreate()
     SGCalendar->SetColumnWidths(DayGridColumns().widths);
     SGChronolog->SetColumnWidths(EventGridColumns().widths);
     SGArhivar->SetColumnWidths(EventGridColumns().widths);
+    SGUpcoming->SetColumnWidths(DayGridColumns().widths);
+    // The description takes the width a larger window gives.
+    SGCalendar->SetStretchColumn(DayGridColumns().description);
+    SGChronolog->SetStretchColumn(EventGridColumns().description);
+    SGArhivar->SetStretchColumn(EventGridColumns().description);
+    SGUpcoming->SetStretchColumn(DayGridColumns().description);
 
     dayCount_ = yearCount_ = keywordCount_ = 0;
 
@@ -400,6 +633,7 @@ void TForm1::FormCreate()
     resetKeywordSearch();
 
     ShowDayEvents();
+    ShowUpcomingDays();
 }
 
 // Both lists are loaded aside and taken only whole: when memory runs out
@@ -475,10 +709,16 @@ void TForm1::resetKeywordSearch()
 
 void TForm1::ButtonChronoClick()
 {
+    searchedYear_ = EditYear->value();
+    runYearSearch(*searchedYear_);
+}
+
+void TForm1::runYearSearch(int year)
+{
     platform::RunUnlessOutOfMemory(
         this, platform::OutOfMemoryText(QStringLiteral("показать события года")),
-        [this] {
-            const ViewText text = SearchYear(SGChronolog->Table(), events_, settings_, EditYear->value());
+        [&] {
+            const ViewText text = SearchYear(SGChronolog->Table(), events_, settings_, year);
             SGChronolog->TableChanged();
             yearCount_ = text.count;
             Label2->setText(FromUtf8(text.caption));
@@ -489,12 +729,17 @@ void TForm1::ButtonChronoClick()
 void TForm1::ButtonArchivClick()
 {
     // The validator keeps the text to kMaxSearchChars characters.
-    const std::string typed = EditKeyWord->text().toStdString();
+    searchedKeyword_ = {EditKeyWord->text().toStdString(), CBoxCaseSens->isChecked()};
+    runKeywordSearch(searchedKeyword_->first, searchedKeyword_->second);
+}
+
+void TForm1::runKeywordSearch(const std::string& typed, bool caseSensitive)
+{
     platform::RunUnlessOutOfMemory(
         this, platform::OutOfMemoryText(QStringLiteral("показать найденные события")),
         [&] {
             const ViewText text =
-                SearchKeyword(SGArhivar->Table(), events_, settings_, typed, CBoxCaseSens->isChecked());
+                SearchKeyword(SGArhivar->Table(), events_, settings_, typed, caseSensitive);
             SGArhivar->TableChanged();
             keywordCount_ = text.count;
             Label3->setText(FromUtf8(text.caption));
@@ -514,18 +759,23 @@ void TForm1::sbToolsClick()
     switch (PropertyDlg_->Run(settings_, paths_)) {
     case TPropertyDlg::Outcome::Accepted:
         applyHintTime();
+        watch_->Rewatch();
         LoadEventStore();
         repaintGrids();
         ShowDayEvents();
+        ShowUpcomingDays();
         break;
     case TPropertyDlg::Outcome::AcceptedFileListUnwritten:
         // The flags are in; the event files stay those of the file list on disk.
         applyHintTime();
+        ShowUpcomingDays();
         break;
     case TPropertyDlg::Outcome::NotShown:
     case TPropertyDlg::Outcome::Cancelled:
         break;
     }
+    if (reloadPending_)
+        ReloadChangedData();
 }
 
 void TForm1::sbEditClick()
@@ -533,9 +783,120 @@ void TForm1::sbEditClick()
     if (!evdEdit_)
         return;
     evdEdit_->RunModal(QString::fromStdString(paths_.DatesDir));
+    // Whatever changed while the editor was open is read now.
+    reloadPending_ = false;
+    watch_->Rewatch();
     LoadEventStore();
     LoadNameDays();
     ShowDayEvents();
+    ShowUpcomingDays();
+    showStatus(QString());
+}
+
+void TForm1::BringToFront()
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        dialog->raise();
+        dialog->activateWindow();
+        return;
+    }
+    vxCalendar1->SetDate(vxCalendar1->Today());
+    PageControl1->setCurrentIndex(0);
+    vxCalendar1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::dataChanged()
+{
+    const bool dialogOpen = (evdEdit_ && evdEdit_->isVisible()) || (PropertyDlg_ && PropertyDlg_->isVisible());
+    if (dialogOpen) {
+        reloadPending_ = true;
+        return;
+    }
+    ReloadChangedData();
+}
+
+void TForm1::ReloadChangedData()
+{
+    reloadPending_ = false;
+    if (loader_) {
+        reloadAgain_ = true;
+        return;
+    }
+    watch_->Rewatch();
+    auto data = std::make_shared<ReloadedData>();
+    loader_ = QThread::create([paths = paths_, data] { data->Load(paths); });
+    connect(loader_, &QThread::finished, this, [this, data] {
+        loader_->deleteLater();
+        loader_ = nullptr;
+        showReloaded(*data);
+        if (reloadAgain_) {
+            reloadAgain_ = false;
+            ReloadChangedData();
+        }
+    });
+    loader_->start();
+}
+
+void TForm1::showReloaded(ReloadedData& data)
+{
+    if (data.outOfMemory) {
+        showStatus(QStringLiteral("Недостаточно памяти, чтобы загрузить изменённые файлы; показаны прежние данные."));
+        return;
+    }
+    const platform::BusyCursor busy;
+    events_.swap(data.events);
+    nameDays_.swap(data.nameDays);
+
+    QStringList problems;
+    const QStringList missing = watch_->MissingFiles();
+    if (!missing.isEmpty())
+        problems << QStringLiteral("Нет файла: ") + missing.join(QStringLiteral(", "));
+    for (const FileResult* read : {&data.eventsRead, &data.namesRead}) {
+        if (!*read && read->error().code != ENOENT)
+            problems << platform::FileErrorText(read->error());
+    }
+    showStatus(problems.join(QLatin1Char('\n')));
+
+    struct Kept {
+        TPlevoStringGrid1* grid;
+        int top;
+    };
+    std::vector<Kept> kept;
+    for (TPlevoStringGrid1* grid : {SGCalendar, SGChronolog, SGArhivar, SGUpcoming})
+        kept.push_back({grid, grid->TopRow()});
+    ShowDayEvents();
+    if (searchedYear_)
+        runYearSearch(*searchedYear_);
+    else
+        resetYearView();
+    if (searchedKeyword_)
+        runKeywordSearch(searchedKeyword_->first, searchedKeyword_->second);
+    else
+        resetKeywordSearch();
+    ShowUpcomingDays();
+    for (const Kept& k : kept)
+        k.grid->SetTopRow(k.top);
+    emit Reloaded();
+}
+
+// Told once: the same text again changes nothing.
+void TForm1::showStatus(const QString& text)
+{
+    if (text == StatusLabel->toolTip())
+        return;
+    StatusLabel->setToolTip(text);
+    const QString firstLine = text.section(QLatin1Char('\n'), 0, 0);
+    StatusLabel->setText(StatusLabel->fontMetrics().elidedText(firstLine, Qt::ElideMiddle, 300));
+    StatusLabel->setVisible(!text.isEmpty());
+}
+
+QString TForm1::StatusText() const
+{
+    return StatusLabel->toolTip();
 }
 
 void TForm1::SpeedButton1Click()
@@ -550,7 +911,7 @@ void TForm1::vxCalendar1DateChange(double, double) { ShowDayEvents(); }
 
 void TForm1::repaintGrids()
 {
-    for (TPlevoStringGrid1* grid : {SGCalendar, SGChronolog, SGArhivar})
+    for (TPlevoStringGrid1* grid : {SGCalendar, SGChronolog, SGArhivar, SGUpcoming})
         grid->viewport()->update();
 }
 
@@ -563,9 +924,47 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::FormClose()
 {
+    // A window that was never shown has no place of its own to keep.
+    WindowPlacement placement;
+    if (placed_) {
+        const QRect normal = normalGeometry();
+        placement = {normal.x(), normal.y(), normal.width(), normal.height(), isMaximized()};
+    }
     // The program ends even when the settings cannot be kept; the user is told why.
-    if (const FileResult written = WriteSettings(paths_.SettingsPath, settings_); !written)
+    if (const FileResult written = WriteSettings(paths_.SettingsPath, settings_, placement); !written)
         platform::ShowFileError(this, written.error());
+}
+
+// The size of the last run, at least the default one, and no larger than the
+// screen; its place too when that screen still shows the title bar, else the
+// window opens in the centre as always.
+void TForm1::restorePlacement()
+{
+    const WindowPlacement kept = ReadWindowPlacement(paths_.SettingsPath);
+    if (!kept.Known())
+        return;
+    const QRect box(kept.left, kept.top, std::max(kept.width, kClientWidth), std::max(kept.height, kClientHeight));
+    // The kept place is that of the window's inside; its title bar is just above.
+    const QRect titleBar(box.left(), box.top() - kTitleBarReach, box.width(), 2 * kTitleBarReach);
+    const QScreen* home = nullptr;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect shown = screen->availableGeometry().intersected(titleBar);
+        if (shown.width() >= std::min(kTitleBarGrip, box.width()) && shown.height() > 0) {
+            home = screen;
+            break;
+        }
+    }
+    const QScreen* screen = home ? home : QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() : box.size();
+    const QSize size = box.size().boundedTo(room).expandedTo(minimumSize());
+    if (home) {
+        setGeometry(QRect(box.topLeft(), size));
+        centreOnShow_ = false;
+    } else {
+        resize(size);
+    }
+    if (kept.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -574,7 +973,8 @@ void TForm1::showEvent(QShowEvent* event)
     if (placed_)
         return;
     placed_ = true;
-    if (const QScreen* screen = this->screen()) {
+    const QScreen* screen = this->screen();
+    if (centreOnShow_ && !isMaximized() && screen) {
         const QRect desk = screen->availableGeometry();
         const QRect frame = frameGeometry();
         move(desk.center() - QPoint(frame.width() / 2, frame.height() / 2) + (pos() - frame.topLeft()));
@@ -584,19 +984,16 @@ void TForm1::showEvent(QShowEvent* event)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    // The grids reach down to the bottom of their page whatever the style's tab height.
-    if (event->type() == QEvent::Resize) {
-        for (TPlevoStringGrid1* grid : {SGCalendar, SGChronolog, SGArhivar}) {
-            if (grid && watched == grid->parentWidget())
-                stretchGridToPage(grid);
-        }
-        return false;
-    }
-
     // The first page's keyboard input ends up in the calendar: a click or a key
     // in the name-day box is handled there as usual and the focus then goes to
     // the calendar, so the next key reaches it. The event is already addressed
     // to the box, so moving the focus first does not hand the key on.
+    if (SGUpcoming && watched == MouseTarget(SGUpcoming) && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        OpenUpcomingRow(SGUpcoming->CellAt(click->position().toPoint()).second);
+        return true;
+    }
+
     const bool inMemo = watched == NameMemo || watched == MouseTarget(NameMemo);
     if (inMemo && (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress)) {
         NameMemoClick();
@@ -611,12 +1008,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TForm1::stretchGridToPage(TPlevoStringGrid1* grid)
-{
-    const int pageBottom = grid->parentWidget()->height();
-    grid->resize(grid->width(), std::max(30, pageBottom - grid->y()));
 }
 
 } // namespace plevo

@@ -1,5 +1,6 @@
 #include "app/AppIcons.h"
 #include "app/Reminder.h"
+#include "app/SingleInstance.h"
 #include "app/TAboutBox.h"
 #include "app/TForm1.h"
 #include "dialogs/PublishPage.h"
@@ -36,6 +37,11 @@ int RunProgram(QApplication& app)
 
     const plevo::DataFolder data = plevo::PrepareDataFolder();
     const plevo::AppPaths& paths = data.Paths;
+    // One window per data folder: a second start brings the first to the front and ends.
+    plevo::SingleInstance instance(plevo::SingleInstance::ServerName(paths.AppDir));
+    if (instance.HandOver(QCoreApplication::arguments().mid(1)))
+        return 0;
+    instance.Listen();
     plevo::platform::InstallHintTiming(app);
     plevo::platform::InstallHelp(app, QString::fromStdString(paths.HelpPath));
     // Before the window: it then loads what can be read and shows it.
@@ -54,6 +60,8 @@ int RunProgram(QApplication& app)
     Form1.SetAboutBox(&AboutBox);
     // Every saved event file reaches the calendar server, when the settings ask for it.
     evdEdit.OnSaved = [&PropertyDlg, &paths] { PropertyDlg.Publishing().PublishIfWanted(paths); };
+
+    QObject::connect(&instance, &plevo::SingleInstance::ArgumentsReceived, &Form1, &plevo::TForm1::BringToFront);
 
     // Closing the main window ends the program, also while the help window is open.
     QObject::connect(&Form1, &plevo::TForm1::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -111,13 +111,32 @@ void TPlevoStringGrid1::SetColumnWidths(std::vector<int> widths)
     viewport()->update();
 }
 
+void TPlevoStringGrid1::SetStretchColumn(int col)
+{
+    stretchColumn_ = col;
+    viewport()->update();
+}
+
+int TPlevoStringGrid1::SetWidth(int col) const
+{
+    if (static_cast<std::size_t>(col) < widths_.size())
+        return widths_[static_cast<std::size_t>(col)];
+    return kDefaultColWidth;
+}
+
 int TPlevoStringGrid1::ColumnWidth(int col) const
 {
     if (col < 0 || col >= table_.ColCount())
         return 0;
-    if (static_cast<std::size_t>(col) < widths_.size())
-        return widths_[static_cast<std::size_t>(col)];
-    return kDefaultColWidth;
+    const int set = SetWidth(col);
+    if (col != stretchColumn_ || set == 0)
+        return set;
+    int rest = viewport()->width() - kLineWidth;
+    for (int c = 0; c < table_.ColCount(); ++c) {
+        if (const int w = SetWidth(c); c != col && w > 0)
+            rest -= w + kLineWidth;
+    }
+    return std::max(set, rest);
 }
 
 void TPlevoStringGrid1::TableChanged()

@@ -53,6 +53,9 @@ public:
     // One width per column; 0 hides a column, which is then never drawn and
     // takes no room. Columns without a width get kDefaultColWidth.
     void SetColumnWidths(std::vector<int> widths);
+    // A column that also takes what the viewport has beyond the other
+    // columns, so that a wider grid shows more of its text; -1 for none.
+    void SetStretchColumn(int col);
     int ColumnWidth(int col) const;
 
     // After the rows were refilled: the scroll range follows the row count
@@ -107,6 +110,7 @@ private:
     void BeginSort();
     void EndSort();
     void UpdateScrollRange();
+    int SetWidth(int col) const; // as SetColumnWidths gave it
     int ColumnLeft(int col) const;
     int RowTop(int row) const; // viewport y of a row in sight
     void PaintCell(QPainter& painter, int col, int row, const QRect& rect);
@@ -114,6 +118,7 @@ private:
 
     GridTable table_;
     std::vector<int> widths_;
+    int stretchColumn_ = -1;
     QFont gridFont_;
     std::pair<int, int> current_{0, 1};
     std::unique_ptr<platform::BusyCursor> busy_;

@@ -15,6 +15,7 @@ enum class HelpContext {
     DayTab = 20,
     YearTab = 30,
     KeywordTab = 40,
+    UpcomingTab = 45,
     Editor = 50,
     Settings = 70,
     SettingsGeneralTab = 80,
@@ -24,7 +25,7 @@ enum class HelpContext {
 
 inline constexpr std::array kHelpContexts{
     HelpContext::MainWindow, HelpContext::DayTab,   HelpContext::YearTab,
-    HelpContext::KeywordTab, HelpContext::Editor,   HelpContext::Settings,
+    HelpContext::KeywordTab, HelpContext::UpcomingTab, HelpContext::Editor, HelpContext::Settings,
     HelpContext::SettingsGeneralTab, HelpContext::SettingsCategoriesTab, HelpContext::SettingsFilesTab,
 };
 

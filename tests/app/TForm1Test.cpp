@@ -97,7 +97,7 @@ TEST_F(MainWindowTest, StartsOnTodayWithEveryViewPrepared)
     EXPECT_TRUE(recorder.boxes.empty());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Plevo Calendar"));
     EXPECT_EQ(form->size(), QSize(557, 413));
-    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
 
     // The day view is today's: the yearless holiday first, then the event of 1975.

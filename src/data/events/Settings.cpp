@@ -11,6 +11,19 @@ namespace {
 constexpr const char* kOptions = "Options";
 constexpr const char* kShowDates = "ShowDates";
 constexpr const char* kColorDates = "ColorDates";
+constexpr const char* kWindow = "MainWindow";
+
+// Everything else in the file is kept, so a file that exists but cannot be
+// read is not replaced by one holding only our keys.
+template <typename Fill>
+FileResult UpdateSettingsFile(const std::string& settingsPath, const Fill& fill)
+{
+    IniFile ini;
+    if (FileResult read = IniFile::Load(settingsPath, ini); !read)
+        return read;
+    fill(ini);
+    return ini.Save(settingsPath);
+}
 
 } // namespace
 
@@ -45,15 +58,48 @@ DisplaySettings SettingsFromIni(const IniFile& ini)
     return s;
 }
 
+WindowPlacement ReadWindowPlacement(const std::string& settingsPath)
+{
+    IniFile ini;
+    (void)IniFile::Load(settingsPath, ini);
+    return WindowPlacementFromIni(ini);
+}
+
+WindowPlacement WindowPlacementFromIni(const IniFile& ini)
+{
+    WindowPlacement p;
+    p.width = ini.ReadInteger(kWindow, "Width", 0);
+    p.height = ini.ReadInteger(kWindow, "Height", 0);
+    if (!p.Known())
+        return {};
+    p.left = ini.ReadInteger(kWindow, "Left", 0);
+    p.top = ini.ReadInteger(kWindow, "Top", 0);
+    p.maximized = ini.ReadBool(kWindow, "Maximized", false);
+    return p;
+}
+
+void WindowPlacementToIni(IniFile& ini, const WindowPlacement& placement)
+{
+    ini.WriteInteger(kWindow, "Left", placement.left);
+    ini.WriteInteger(kWindow, "Top", placement.top);
+    ini.WriteInteger(kWindow, "Width", placement.width);
+    ini.WriteInteger(kWindow, "Height", placement.height);
+    ini.WriteBool(kWindow, "Maximized", placement.maximized);
+}
+
 FileResult WriteSettings(const std::string& settingsPath, const DisplaySettings& settings)
 {
-    // Everything else in the file is kept, so a file that exists but cannot be
-    // read is not replaced by one holding only our sixteen keys.
-    IniFile ini;
-    if (FileResult read = IniFile::Load(settingsPath, ini); !read)
-        return read;
-    SettingsToIni(ini, settings);
-    return ini.Save(settingsPath);
+    return UpdateSettingsFile(settingsPath, [&](IniFile& ini) { SettingsToIni(ini, settings); });
+}
+
+FileResult WriteSettings(const std::string& settingsPath, const DisplaySettings& settings,
+                         const WindowPlacement& placement)
+{
+    return UpdateSettingsFile(settingsPath, [&](IniFile& ini) {
+        SettingsToIni(ini, settings);
+        if (placement.Known())
+            WindowPlacementToIni(ini, placement);
+    });
 }
 
 void SettingsToIni(IniFile& ini, const DisplaySettings& settings)

@@ -174,6 +174,49 @@ void ShowUpcomingDays(const EventStore& lines, std::int32_t total, const NameDay
     }
 }
 
+std::vector<UpcomingRow> FillUpcomingGrid(GridTable& grid, const EventStore& lines, std::int32_t total,
+                                          const NameDayList& names, const DisplaySettings& settings,
+                                          const DayWindow& window, std::chrono::year_month_day today)
+{
+    static const std::string kNameDays = std::string("Именинники: ");
+    static const std::string kNothing = std::string("Событий и именин в эти дни нет.");
+
+    const GridColumns& columns = DayGridColumns();
+    ResetGrid(grid, columns);
+    std::vector<UpcomingRow> rows;
+    const auto addRow = [&](UpcomingRow::Kind kind, std::chrono::year_month_day date) {
+        rows.push_back({kind, date});
+        grid.SetRowCount(static_cast<int>(rows.size()) + 1);
+        return static_cast<int>(rows.size());
+    };
+    ShowUpcomingDays(lines, total, names, settings, window,
+                     [&](std::chrono::year_month_day date, const GridTable& day, const DayViewText& text) {
+                         std::string nameDays;
+                         for (const std::string& name : text.nameDays) {
+                             const std::string_view trimmed = TrimControls(name);
+                             if (trimmed.empty())
+                                 continue;
+                             nameDays += nameDays.empty() ? kNameDays : std::string(", ");
+                             nameDays += trimmed;
+                         }
+                         if (text.count == 0 && nameDays.empty())
+                             return;
+                         grid.SetCell(columns.description, addRow(UpcomingRow::Kind::Heading, date),
+                                      UpcomingHeading(date, today));
+                         for (int row = 1; row <= text.count; ++row) {
+                             const int to = addRow(UpcomingRow::Kind::Event, date);
+                             for (int col = 0; col < day.ColCount(); ++col)
+                                 grid.SetCell(col, to, day.Cell(col, row));
+                         }
+                         if (!nameDays.empty())
+                             grid.SetCell(columns.description, addRow(UpcomingRow::Kind::NameDays, date),
+                                          std::move(nameDays));
+                     });
+    if (rows.empty())
+        grid.SetCell(columns.description, addRow(UpcomingRow::Kind::Nothing, window.Day(0)), kNothing);
+    return rows;
+}
+
 std::string UpcomingHeading(std::chrono::year_month_day date, std::chrono::year_month_day today)
 {
     static const std::array<std::string, 7> kWeekdays = {

@@ -78,6 +78,21 @@ using UpcomingDayHandler =
 void ShowUpcomingDays(const EventStore& lines, std::int32_t total, const NameDayList& names,
                       const DisplaySettings& settings, const DayWindow& window, const UpcomingDayHandler& onDay);
 
+// The coming days as one grid of the day grid's columns, for the window: for
+// each day with events or name days a heading row (the heading as the
+// description), the day's rows as the day view gives them, and a row of its
+// name days ("Именинники: Иван, Мария"); days with neither are left out, as
+// plevo-query's upcoming leaves them. When no day has anything, one row says so.
+struct UpcomingRow {
+    enum class Kind : std::uint8_t { Heading, Event, NameDays, Nothing };
+    Kind kind;
+    std::chrono::year_month_day date;
+};
+// The rows below the header, in order: rows[i] describes grid row i + 1.
+std::vector<UpcomingRow> FillUpcomingGrid(GridTable& grid, const EventStore& lines, std::int32_t total,
+                                          const NameDayList& names, const DisplaySettings& settings,
+                                          const DayWindow& window, std::chrono::year_month_day today);
+
 // The heading of a day in a list of days ahead, UTF-8: "Сегодня,
 // среда, 16 декабря 2026", "Завтра, четверг, 17 декабря 2026", "пятница,
 // 18 декабря 2026".

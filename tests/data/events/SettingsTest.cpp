@@ -170,6 +170,36 @@ TEST(Settings, OtherSectionsKeysAndCommentsAreKeptInOrder)
     }
 }
 
+TEST(Settings, WindowPlacementIsKeptInItsOwnSectionBesideTheOthers)
+{
+    DataTempDir dir;
+    const std::string path = dir.Write("PlevoCalendar.ini", "[Reminder]\r\nAtLogin=1\r\n");
+    EXPECT_FALSE(ReadWindowPlacement(path).Known());
+
+    DisplaySettings settings;
+    settings.TimeShowHint = 7;
+    const WindowPlacement placement{-1200, 40, 900, 640, true}; // on a screen left of the primary
+    ASSERT_TRUE(WriteSettings(path, settings, placement));
+    EXPECT_EQ(ReadWindowPlacement(path), placement);
+    EXPECT_EQ(ReadSettings(path), settings);
+    const std::string written = DataTempDir::Read(path);
+    EXPECT_EQ(written.find("[Reminder]\r\nAtLogin=1\r\n"), 0u) << written;
+    EXPECT_NE(written.find("[MainWindow]\r\nLeft=-1200\r\nTop=40\r\nWidth=900\r\nHeight=640\r\nMaximized=1\r\n"),
+              std::string::npos)
+        << written;
+
+    // No placement known (a window never shown) keeps the one in the file.
+    ASSERT_TRUE(WriteSettings(path, settings, WindowPlacement{}));
+    EXPECT_EQ(ReadWindowPlacement(path), placement);
+
+    // A size that is missing or no size at all means none kept.
+    for (const char* section : {"[MainWindow]\r\nLeft=5\r\nTop=5\r\nWidth=700\r\n",
+                                "[MainWindow]\r\nWidth=0\r\nHeight=500\r\nMaximized=1\r\n",
+                                "[MainWindow]\r\nWidth=-700\r\nHeight=500\r\n"}) {
+        EXPECT_EQ(ReadWindowPlacement(dir.Write("partial.ini", section)), WindowPlacement{}) << section;
+    }
+}
+
 TEST(IniFile, ReadsValuesByTheProfileRules)
 {
     const IniFile ini("top=1\n[A]\r\n k = v \r\nq=\"quoted\"\rn=0X1f\r\n[b]\r\nK=second section\r\n;c=1\r\nnoequals\r\n");

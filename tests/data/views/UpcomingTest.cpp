@@ -131,6 +131,62 @@ INSTANTIATE_TEST_SUITE_P(Windows, UpcomingDays, ::testing::ValuesIn(kWindows),
                              return name;
                          });
 
+// The window's list of the coming days: a heading, the day's rows and its
+// name days for each day that has any, nothing for the others.
+TEST(UpcomingGrid, HeadsEachDayWithSomethingAndSaysWhenNoDayHasAnything)
+{
+    LineList store;
+    for (const char* line : {"31/12 !Новый год на пороге", "1.1.1990 %Событие{комментарий", "2/1 *Своё", "5/1 :Далеко"})
+        store.push_back(std::string(line));
+    LineList names;
+    for (const char* line : {"1/1 Иван,Мария", "3/1 Пётр", "3/1 "})
+        names.push_back(std::string(line));
+    const year_month_day today = 2026y / December / 31;
+    const DayWindow window(today, 3);
+    GridTable grid;
+    const std::vector<UpcomingRow> rows =
+        FillUpcomingGrid(grid, store, TotalEventCount(store), names, DisplaySettings{}, window, today);
+
+    using Kind = UpcomingRow::Kind;
+    const std::vector<std::pair<Kind, year_month_day>> kinds = {
+        {Kind::Heading, today},       {Kind::Event, today},
+        {Kind::Heading, 2027y / 1 / 1}, {Kind::Event, 2027y / 1 / 1}, {Kind::NameDays, 2027y / 1 / 1},
+        {Kind::Heading, 2027y / 1 / 2}, {Kind::Event, 2027y / 1 / 2},
+        {Kind::Heading, 2027y / 1 / 3}, {Kind::NameDays, 2027y / 1 / 3},
+    };
+    ASSERT_EQ(rows.size(), kinds.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].kind, kinds[i].first) << i;
+        EXPECT_EQ(rows[i].date, kinds[i].second) << i;
+    }
+    const std::vector<std::string> expected = {
+        " Дата| Прошло| Описание|||",
+        "||Сегодня, четверг, 31 декабря 2026|||",
+        Rows(grid)[2], // the day view's own row, checked below
+        "||Завтра, пятница, 1 января 2027|||",
+        Rows(grid)[4],
+        "||Именинники: Иван, Мария|||",
+        "||суббота, 2 января 2027|||",
+        Rows(grid)[7],
+        "||воскресенье, 3 января 2027|||",
+        "||Именинники: Пётр|||",
+    };
+    EXPECT_EQ(Rows(grid), expected);
+    for (const auto& [row, date] : {std::pair{2, today}, {4, 2027y / 1 / 1}, {7, 2027y / 1 / 2}}) {
+        GridTable day;
+        ShowDayEvents(day, store, names, DisplaySettings{}, CivilOf(date));
+        EXPECT_EQ(Rows(grid)[static_cast<std::size_t>(row)], Rows(day)[1]) << row;
+    }
+
+    const DayWindow empty(2027y / March / 1, 2);
+    const std::vector<UpcomingRow> none =
+        FillUpcomingGrid(grid, store, TotalEventCount(store), names, DisplaySettings{}, empty, 2027y / March / 1);
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_EQ(none[0].kind, Kind::Nothing);
+    EXPECT_EQ(Rows(grid), (std::vector<std::string>{" Дата| Прошло| Описание|||",
+                                                    "||Событий и именин в эти дни нет.|||"}));
+}
+
 TEST(DayWindow, EndsWithTheCalendar)
 {
     const DayWindow window(9999y / December / 1, DayWindow::kMaxFollowing);
