@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         [&](std::string_view run, plevo::TextEncoding encoding) { plevo::AppendAsUtf8(decoded, run, encoding); },
         [&] { decoded.clear(); }, chunk);
     // The data ends at the first Ctrl+Z.
-    const std::string_view data = bytes.substr(0, bytes.find('\x1A'));
-    if (!decodedResult.ok() || decoded != plevo::DecodeFileText(data).text)
+    const std::string_view content = bytes.substr(0, bytes.find('\x1A'));
+    if (!decodedResult.ok() || decoded != plevo::DecodeFileText(content).text)
         std::abort();
     return 0;
 }
