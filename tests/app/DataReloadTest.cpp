@@ -4,6 +4,7 @@
 #include "controls/TPlevoStringGrid1.h"
 #include "controls/TvxCalendar.h"
 #include "controls/calendar/CalendarDates.h"
+#include "data/text/Cp1251.h"
 #include "dialogs/TevdEdit.h"
 
 #include <QApplication>
@@ -62,7 +63,7 @@ protected:
     {
         QFile file(folder.Path(relative));
         ASSERT_TRUE(file.open(QIODevice::Append));
-        file.write(platform::ToCp1251(line).value().c_str());
+        file.write(cp1251::FromUtf8(line.toStdString()).value().c_str());
         file.write("\r\n");
     }
 
