@@ -36,7 +36,6 @@ constexpr std::array<std::string_view, 12> kRussianMonths = {"янв", "фев",
                                                             "июл", "авг", "сен", "окт", "ноя", "дек"};
 constexpr std::array<std::string_view, 7> kEnglishWeekdays = {"sunday",   "monday", "tuesday", "wednesday",
                                                              "thursday", "friday", "saturday"};
-constexpr std::array<std::string_view, 7> kOurWeekdays = {"вс", "пн", "вт", "ср", "чт", "пт", "сб"};
 constexpr std::array<std::string_view, 5> kOrdinals = {"first", "second", "third", "fourth", "last"};
 constexpr std::array<std::string_view, 7> kAstronomicalNames = {"newmoon",    "fullmoon",    "marequinox", "sepequinox",
                                                                "junsolstice", "decsolstice", "chinesenewyear"};
@@ -216,8 +215,7 @@ FieldOrReason WeekdayField(const Part& weekday, const Part& month)
 {
     if (!weekday.nth)
         return Reason(reason::kEveryWeek);
-    return {std::to_string(*weekday.nth) + std::string(kOurWeekdays[static_cast<std::size_t>(weekday.weekday - 1)]) +
-                "/" + std::to_string(MonthOf(month)),
+    return {WeekdayRuleDay(*weekday.nth, weekday.weekday) + "/" + std::to_string(MonthOf(month)),
             {}};
 }
 

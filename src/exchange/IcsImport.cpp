@@ -31,8 +31,6 @@ using Component = std::unique_ptr<icalcomponent, ComponentFree>;
 // contacts without a year.
 constexpr int kUnknownYears[] = {kSeriesStartYear, 1604};
 
-constexpr std::string_view kWeekdays[] = {"вс", "пн", "вт", "ср", "чт", "пт", "сб"};
-
 namespace reason {
 constexpr std::string_view kTimed = "событие со временем";
 constexpr std::string_view kLonger = "событие длиннее дня";
@@ -87,7 +85,7 @@ std::optional<std::string> WeekdayPart(short byDay)
         nth = 5; // the last
     else if (position < 1 || position > 4)
         return std::nullopt;
-    return std::to_string(nth) + std::string(kWeekdays[weekday - 1]);
+    return WeekdayRuleDay(nth, weekday);
 }
 
 // The date field (without a year) of a rule from a start day.

@@ -8,6 +8,7 @@
 
 #include "data/dates/CivilDate.h"
 #include "data/text/Cp1251.h"
+#include "data/text/IntParse.h"
 #include "data/text/Utf8.h"
 
 namespace plevo::vcard {
@@ -47,17 +48,6 @@ std::string_view TrimBlanks(std::string_view text)
     return text;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // "=D0=90" as bytes; an "=" that starts no pair of hex digits stays as it is.
 // Soft line breaks are gone already: unfolding joined the lines.
 std::string FromQuotedPrintable(std::string_view text)
@@ -65,8 +55,8 @@ std::string FromQuotedPrintable(std::string_view text)
     std::string bytes;
     bytes.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '=' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
-            bytes += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+        if (text[i] == '=' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 && HexDigitValue(text[i + 2]) >= 0) {
+            bytes += static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
             i += 2;
         } else {
             bytes += text[i];

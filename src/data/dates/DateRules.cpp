@@ -78,6 +78,11 @@ std::optional<DateRule::FromEaster> EasterRuleOf(std::string_view field)
 
 } // namespace
 
+std::string WeekdayRuleDay(int nth, int weekday)
+{
+    return std::to_string(nth) + WeekdayAbbrevs()[static_cast<std::size_t>(weekday - 1)];
+}
+
 DateRule ParseDateRule(std::string_view field)
 {
     // A malformed Easter form ("Пасха+x") falls through to the parse below,

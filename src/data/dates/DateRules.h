@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "data/dates/CivilDate.h"
@@ -43,6 +44,10 @@ struct DateRule {
     friend bool operator==(const DateRule&, const DateRule&) = default;
 };
 DateRule ParseDateRule(std::string_view field);
+
+// The day part of a weekday rule: "2вс" for the second Sunday (`nth` 1..5, 5
+// the last; `weekday` 1 Sunday .. 7 Saturday).
+std::string WeekdayRuleDay(int nth, int weekday);
 
 inline constexpr int kMaxEasterOffset = 400;
 

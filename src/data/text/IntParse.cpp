@@ -2,9 +2,7 @@
 
 namespace plevo {
 
-namespace {
-
-int HexValue(char c)
+int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -14,8 +12,6 @@ int HexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
-
-} // namespace
 
 std::optional<std::int32_t> StrToInt(std::string_view text)
 {
@@ -45,7 +41,7 @@ std::optional<std::int32_t> StrToInt(std::string_view text)
             return std::nullopt;
         std::uint32_t value = 0;
         for (; i < text.size(); ++i) {
-            const int d = HexValue(text[i]);
+            const int d = HexDigitValue(text[i]);
             if (d < 0)
                 return std::nullopt;
             value = (value << 4) | std::uint32_t(d);

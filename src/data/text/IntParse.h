@@ -13,4 +13,7 @@ namespace plevo {
 // hexadecimal digits give the 32-bit value they spell, read as signed.
 std::optional<std::int32_t> StrToInt(std::string_view text);
 
+// The value of a hexadecimal digit (either case), -1 for any other character.
+int HexDigitValue(char c);
+
 } // namespace plevo
