@@ -56,6 +56,9 @@ void DataWatch::Rewatch()
     std::set<std::string> files(listed.begin(), listed.end());
     files.insert(paths_.FileListPath);
     files.insert(paths_.NamesPath);
+    // The shared name days and dates are read where the user has none of theirs.
+    if (!paths_.SharedNamesPath.empty())
+        files.insert(paths_.SharedNamesPath);
     // The list names only files that are there: one that went away is still
     // looked at, so that it is told missing and its return is seen, until
     // the file list itself changes.
@@ -76,6 +79,8 @@ void DataWatch::Rewatch()
     for (const std::string& file : files_)
         folders.insert(FolderOf(file));
     folders.insert(paths_.DatesDir);
+    if (!paths_.SharedDatesDir.empty())
+        folders.insert(paths_.SharedDatesDir);
 
     QStringList wanted;
     for (std::size_t i = 0; i < files_.size(); ++i) {
@@ -121,6 +126,10 @@ QStringList DataWatch::MissingFiles() const
     QStringList missing;
     for (std::size_t i = 0; i < files_.size(); ++i) {
         if (stamps_[i].exists)
+            continue;
+        // A user's file gone makes the shared one of its name show through.
+        if (!paths_.SharedDir.empty() && paths_.SharedDir != paths_.AppDir && LiesIn(files_[i], paths_.AppDir)
+            && StampOf(paths_.SharedDir + files_[i].substr(paths_.AppDir.size())).exists)
             continue;
         QString path = PathText(files_[i]);
         if (path.startsWith(dataFolder))

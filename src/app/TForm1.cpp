@@ -648,7 +648,7 @@ void TForm1::LoadEventStore()
 
 void TForm1::LoadNameDays()
 {
-    LoadInPlaceOf(this, nameDays_, QStringLiteral("загрузить именины из ") + QString::fromStdString(paths_.NamesPath),
+    LoadInPlaceOf(this, nameDays_, QStringLiteral("загрузить именины из ") + QString::fromStdString(NameDaysPath(paths_)),
                   QStringLiteral("Остаются именины, загруженные прежде."),
                   [this](NameDayList& into) { return plevo::LoadNameDays(paths_, into); });
 }
@@ -782,6 +782,10 @@ void TForm1::sbEditClick()
 {
     if (!evdEdit_)
         return;
+    // The shared dates are saved as the user's own copies, never into the shared folder.
+    evdEdit_->SetSharedFolder(QString::fromStdString(paths_.SharedDir),
+                              QString::fromStdString(paths_.WritesRefused.empty() ? paths_.AppDir : std::string()),
+                              QString::fromStdString(paths_.WritesRefused));
     evdEdit_->RunModal(QString::fromStdString(paths_.DatesDir));
     // Whatever changed while the editor was open is read now.
     reloadPending_ = false;
@@ -930,6 +934,9 @@ void TForm1::FormClose()
         const QRect normal = normalGeometry();
         placement = {normal.x(), normal.y(), normal.width(), normal.height(), isMaximized()};
     }
+    // Shown from the shared folder, the program keeps nothing (it said so at the start).
+    if (!paths_.WritesRefused.empty())
+        return;
     // The program ends even when the settings cannot be kept; the user is told why.
     if (const FileResult written = WriteSettings(paths_.SettingsPath, settings_, placement); !written)
         platform::ShowFileError(this, written.error());

@@ -316,7 +316,7 @@ bool TPropertyDlg::FillFileCheckList(const AppPaths& paths)
         return false;
     }
     fileListEncoding_ = listed.encoding;
-    MatchedFileList matched = MatchFileList(ListEventFiles(paths.DatesDir), listed.entries);
+    MatchedFileList matched = MatchFileList(ListEventFiles(paths.DatesDir, paths.SharedDatesDir), listed.entries);
     keptLines_ = std::move(matched.unmatched);
     for (const FileChoice& file : matched.files) {
         auto* item = new QListWidgetItem(DisplayName(file.name), files_);
@@ -375,6 +375,12 @@ TPropertyDlg::Outcome TPropertyDlg::Run(DisplaySettings& settings, const AppPath
         return Outcome::Cancelled;
 
     copyBack(settings);
+    // Shown from the shared folder: the choices hold for this run, and nothing is written.
+    if (!paths.WritesRefused.empty()) {
+        platform::ShowError(parentWidget(), platform::FromUtf8(paths.WritesRefused)
+                                                + QStringLiteral("\nНастройки не сохранены, список файлов не изменен."));
+        return Outcome::AcceptedFileListUnwritten;
+    }
     SaveReminder(paths, reminder);
     if (const FileResult written = publish_->Save(paths); !written)
         platform::ShowFileError(parentWidget(), written.error());

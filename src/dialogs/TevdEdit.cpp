@@ -71,10 +71,26 @@ bool WritableTarget(QWidget* parent, const QString& path)
     return false;
 }
 
+// The path with its links and "." and ".." resolved as far as it exists.
+QString RealPath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (QString real = info.canonicalFilePath(); !real.isEmpty())
+        return real;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : folder + QLatin1Char('/') + info.fileName();
+}
+
+bool LiesIn(const QString& path, const QString& realFolder)
+{
+    return !realFolder.isEmpty() && RealPath(path).startsWith(realFolder);
+}
+
 // The open and save dialogs differ only in title, mode and preset name; both
-// ask again when the chosen file or its folder cannot be written.
+// ask again when the chosen file or its folder cannot be written, except for
+// a file of `readOnlyFolder` (the shared one), which is saved elsewhere.
 QString AskFileName(QWidget* parent, const QString& title, const char* objectName, QFileDialog::AcceptMode mode,
-                    const QString& folder, const QString& currentFile)
+                    const QString& folder, const QString& currentFile, const QString& readOnlyFolder = {})
 {
     for (;;) {
         QFileDialog dialog(parent, title, folder);
@@ -88,14 +104,15 @@ QString AskFileName(QWidget* parent, const QString& title, const char* objectNam
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         const QString path = dialog.selectedFiles().constFirst();
-        if (WritableTarget(parent, path))
+        if (LiesIn(path, readOnlyFolder) || WritableTarget(parent, path))
             return path;
     }
 }
 
-QString RealOpenFileName(QWidget* parent, const QString& folder)
+QString RealOpenFileName(QWidget* parent, const QString& folder, const QString& sharedFolder)
 {
-    return AskFileName(parent, QStringLiteral("Открыть"), "OpenDialog1", QFileDialog::AcceptOpen, folder, {});
+    return AskFileName(parent, QStringLiteral("Открыть"), "OpenDialog1", QFileDialog::AcceptOpen, folder, {},
+                       sharedFolder);
 }
 
 QString RealSaveFileName(QWidget* parent, const QString& folder, const QString& currentFile)
@@ -236,7 +253,7 @@ bool AgreesToUtf8(QWidget* parent, const QString& title, const QString& path, co
 TevdEdit::TevdEdit(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                               | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
-    , GetOpenFileName(RealOpenFileName)
+    , GetOpenFileName([this](QWidget* parent, const QString& folder) { return RealOpenFileName(parent, folder, m_sharedDir); })
     , GetSaveFileName(RealSaveFileName)
     , ChooseFont(RealChooseFont)
     , SetupPrinter(RealSetupPrinter)
@@ -386,6 +403,32 @@ void TevdEdit::CreateStatusBar()
     SetFormat({});
 }
 
+void TevdEdit::SetSharedFolder(const QString& sharedDir, const QString& userDir, const QString& refusal)
+{
+    m_sharedDir = sharedDir.isEmpty() ? QString() : RealPath(sharedDir) + QLatin1Char('/');
+    m_userDir = userDir;
+    m_sharedRefusal = refusal;
+}
+
+QString TevdEdit::SaveTarget(const QString& path)
+{
+    if (!LiesIn(path, m_sharedDir))
+        return path;
+    const QString name = QFileInfo(path).fileName();
+    if (m_userDir.isEmpty()) {
+        platform::ShowError(this, QStringLiteral("Файл %1 не сохранен.\n%2").arg(name, m_sharedRefusal));
+        return {};
+    }
+    const QString target = m_userDir + RealPath(path).mid(m_sharedDir.size());
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        platform::ShowError(this, QStringLiteral("Файл %1 не сохранен: не удалось создать папку %2.")
+                                      .arg(name, QDir::toNativeSeparators(folder)));
+        return {};
+    }
+    return target;
+}
+
 void TevdEdit::SetFormat(const text::FileFormat& format)
 {
     m_format = format;
@@ -408,6 +451,11 @@ void TevdEdit::RunModal(const QString& datesDir)
         return;
     m_openFolder = datesDir;
     m_saveFolder = datesDir;
+    // A new user's own dates folder is empty: the dates to open are the shared ones.
+    if (const QString sharedDates = m_sharedDir + QStringLiteral("dates/");
+        !m_sharedDir.isEmpty() && !LiesIn(datesDir, m_sharedDir) && QFileInfo(sharedDates).isDir()
+        && QDir(datesDir).entryList({QStringLiteral("*.evd")}, QDir::Files).isEmpty())
+        m_openFolder = sharedDates;
     RichEdit1->Clear();
     m_fileName.clear();
     SetFormat({});
@@ -515,8 +563,16 @@ TevdEdit::SaveOutcome TevdEdit::Save()
 {
     if (m_fileName.isEmpty())
         return SaveAs();
-    const SaveOutcome outcome = WriteTo(m_fileName);
+    // A shared file is saved as the user's own copy, which is the file from then on.
+    const QString target = SaveTarget(m_fileName);
+    if (target.isEmpty())
+        return SaveOutcome::Failed;
+    const SaveOutcome outcome = WriteTo(target);
     if (outcome == SaveOutcome::Saved) {
+        if (target != m_fileName) {
+            m_fileName = QFileInfo(target).absoluteFilePath();
+            SetCaptionFor(m_fileName);
+        }
         RichEdit1->SetModified(false);
         if (OnSaved)
             OnSaved();
@@ -526,12 +582,19 @@ TevdEdit::SaveOutcome TevdEdit::Save()
 
 TevdEdit::SaveOutcome TevdEdit::SaveAs()
 {
-    const QString path = GetSaveFileName(this, m_saveFolder, m_fileName);
+    // A shared file is offered under its name in the user's folder.
+    const QString current = LiesIn(m_fileName, m_sharedDir) && !m_userDir.isEmpty()
+        ? m_userDir + RealPath(m_fileName).mid(m_sharedDir.size())
+        : m_fileName;
+    const QString path = GetSaveFileName(this, m_saveFolder, current);
     if (path.isEmpty())
         return SaveOutcome::Cancelled;
+    const QString chosen = SaveTarget(QFileInfo(path).absoluteFilePath());
+    if (chosen.isEmpty())
+        return SaveOutcome::Failed;
     // The chosen path becomes the current file only once the text is in it:
     // after a failed write the prompt and Save still mean the file the caption names.
-    const QString target = QFileInfo(path).absoluteFilePath();
+    const QString target = QFileInfo(chosen).absoluteFilePath();
     if (const SaveOutcome outcome = WriteTo(target); outcome != SaveOutcome::Saved)
         return outcome;
     m_fileName = target;

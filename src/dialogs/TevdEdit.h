@@ -35,8 +35,16 @@ public:
     ~TevdEdit() override;
 
     // Starts empty with no file, the open and save dialogs in `datesDir`, shows
-    // the window modally and returns when it has closed.
+    // the window modally and returns when it has closed. While `datesDir`
+    // holds no event file yet, the open dialog starts in the shared dates.
     void RunModal(const QString& datesDir);
+
+    // The shared folder of an installed program (ends in "/"), whose files
+    // are opened as any other and never written: a file of it is saved at the
+    // same place in the user's data folder `userDir` (ends in "/"), whose copy
+    // then stands in for it; where `userDir` is empty, such a save is refused
+    // with `refusal` as the reason. An empty `sharedDir` means no such folder.
+    void SetSharedFolder(const QString& sharedDir, const QString& userDir, const QString& refusal);
 
     // Seams for what would block a test. Each defaults to the real dialog.
     // The open and save dialogs give a full path, or an empty text when cancelled.
@@ -129,8 +137,15 @@ private:
     QAction* m_replace = nullptr;
     QAction* m_import = nullptr;
 
+    // Where a save of `path` goes: the user's folder for a file of the shared
+    // one; empty when the save is refused (the box has been shown).
+    QString SaveTarget(const QString& path);
+
     QString m_fileName;
     text::FileFormat m_format;
+    QString m_sharedDir; // real path, ends in "/"; empty: none
+    QString m_userDir;
+    QString m_sharedRefusal;
     QString m_openFolder;
     QString m_saveFolder;
     QString m_importFolder; // where the last imported file was

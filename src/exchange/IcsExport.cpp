@@ -19,7 +19,7 @@ std::time_t NewestChange(const AppPaths& paths, bool nameDays)
 {
     std::vector<std::string> files{paths.FileListPath, paths.SettingsPath};
     if (nameDays)
-        files.push_back(paths.NamesPath);
+        files.push_back(NameDaysPath(paths));
     if (std::vector<std::string> listed; ListedEventFiles(paths, listed))
         files.insert(files.end(), listed.begin(), listed.end());
     std::time_t newest = 0;

@@ -436,6 +436,63 @@ TEST_F(PropertyDlgTest, UnwritableFileListKeepsTheOldOneAndTheFlags)
     EXPECT_EQ(settings_.TimeShowHint, 10);
 }
 
+// An installed program: the user's own files and the shared ones are offered
+// together, a user's file once in place of the shared one of its name.
+TEST_F(PropertyDlgTest, TheUsersAndTheSharedFilesAreOfferedTogether)
+{
+    const std::string shared = dir_.path().toStdString() + "/shared/";
+    paths_.SharedDir = shared;
+    paths_.SharedDatesDir = shared + "dates/";
+    QDir().mkpath(QString::fromStdString(paths_.SharedDatesDir));
+    WriteBytes(paths_.SharedDatesDir + "holidays.evd", "1/1 !shared New Year\r\n");
+    WriteBytes(paths_.SharedDatesDir + "peoples.evd", "2/2 %shared person\r\n");
+    WriteBytes(paths_.SharedDatesDir + "zodiac.evd", "3/3 *shared sign\r\n");
+    AddEventFile("Holidays.evd", "1/1 !my New Year\r\n");
+    AddEventFile("mine.evd", "4/4 *mine\r\n");
+    WriteFileList("holidays.evd\r\nzodiac.evd\r\n");
+
+    std::vector<std::string> shown;
+    EXPECT_EQ(RunAnswered([&](TPropertyDlg& dlg) {
+        shown = ShownFiles(dlg);
+        Child<QListWidget>(dlg, "FilesCheck1")->item(2)->setCheckState(Qt::Checked); // peoples.evd
+        ClickOk(dlg);
+    }),
+        Outcome::Accepted);
+    EXPECT_EQ(shown, (std::vector<std::string>{"+Holidays.evd", "mine.evd", "peoples.evd", "+zodiac.evd"}));
+    EXPECT_EQ(FileList(), "Holidays.evd\r\npeoples.evd\r\nzodiac.evd\r\n");
+    EventStore store;
+    ASSERT_TRUE(LoadEventStore(paths_, store).ok());
+    EXPECT_EQ(TotalEventCount(store), 3);
+    EXPECT_EQ(store[0], "1/1 !my New Year");
+    EXPECT_EQ(store[1], "2/2 %shared person");
+}
+
+// Shown from the shared folder (the user's folder could not be made): OK
+// holds the choices for this run, writes nothing and says why.
+TEST_F(PropertyDlgTest, OkWritesNothingWhereWritesAreRefused)
+{
+    AddEventFile("a.evd");
+    AddEventFile("b.evd");
+    const std::string list = "a.evd\r\n";
+    WriteFileList(list);
+    paths_.WritesRefused = "Не удалось создать папку данных /x/plevo-calendar/: Не является каталогом.";
+    const QStringList before = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const Outcome outcome = RunAnswered([](TPropertyDlg& dlg) {
+        Child<QListWidget>(dlg, "FilesCheck1")->item(1)->setCheckState(Qt::Checked);
+        Child<QCheckBox>(dlg, "CheckBox1")->setChecked(true);
+        ClickOk(dlg);
+    });
+    EXPECT_EQ(outcome, Outcome::AcceptedFileListUnwritten);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].kind, platform::BoxKind::Error);
+    EXPECT_TRUE(boxes_[0].text.contains(QStringLiteral("/x/plevo-calendar/"))) << boxes_[0].text.toStdString();
+    EXPECT_TRUE(boxes_[0].text.contains(QStringLiteral("не сохранены"))) << boxes_[0].text.toStdString();
+    EXPECT_EQ(FileList(), list);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before)
+        << "no settings file, no temporary";
+    EXPECT_TRUE(settings_.ShowFutureEvent) << "the choice holds for this run";
+}
+
 TEST_F(PropertyDlgTest, EnterAcceptsAndEscapeCancels)
 {
     WriteFileList("");

@@ -88,6 +88,11 @@ void Publish(const Query& query, const DataFolder& folder, const DisplaySettings
     const std::optional<std::string> url = caldav::CheckAddress(query.publish.url, error);
     if (!url)
         throw UsageError{error};
+    // What is published is kept beside the data, which may not be written.
+    if (!folder.Paths.WritesRefused.empty()) {
+        reply.Fail(folder.Paths.WritesRefused + " Календарь не опубликован.");
+        return;
+    }
     const LoadedExport loaded = LoadExport(folder.Paths, settings, query.ics);
     NoteNeverListed(loaded.calendar.neverListed, reply);
     if (!loaded.unread.empty()) {

@@ -1,6 +1,7 @@
 #include "data/events/EventStore.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <filesystem>
 #include <new>
@@ -47,12 +48,16 @@ const DatesEntryResolver::Listing& DatesEntryResolver::ListingOf(const std::stri
     if (listing == folders_.end()) {
         std::vector<std::string> names;
         DIR* dir = ::opendir(folder.c_str());
+        const int err = dir == nullptr ? errno : 0;
         if (dir != nullptr) {
             while (const dirent* e = ::readdir(dir))
                 names.emplace_back(e->d_name);
             ::closedir(dir);
         }
-        listing = folders_.emplace(folder, Listing{dir != nullptr, FolderNames(std::move(names))}).first;
+        // A folder that is not there holds nothing to look at; one that may
+        // be searched but not listed is looked into name by name.
+        const bool searchable = dir == nullptr && err != ENOENT && err != ENOTDIR;
+        listing = folders_.emplace(folder, Listing{dir != nullptr, searchable, FolderNames(std::move(names))}).first;
     }
     return listing->second;
 }
@@ -64,9 +69,18 @@ std::string DatesEntryResolver::Resolve(const FileListEntry& entry)
         return name;
     };
     const FileListEntry name{slashed(entry.text), slashed(entry.bytes)};
-    std::string exact = paths_.DatesDir + name.text;
     if (name.text.empty())
-        return exact;
+        return paths_.DatesDir;
+    // The user's own file first, then the shared one of that name.
+    std::string found = ResolveIn(paths_.DatesDir, name);
+    if (found.empty() && !paths_.SharedDatesDir.empty() && paths_.SharedDatesDir != paths_.DatesDir)
+        found = ResolveIn(paths_.SharedDatesDir, name);
+    return found;
+}
+
+std::string DatesEntryResolver::ResolveIn(const std::string& datesDir, const FileListEntry& name)
+{
+    std::string exact = datesDir + name.text;
 
     // Names in the file list were written for a file system that ignores
     // letter case, and a file copied over from Windows may keep its code page
@@ -79,13 +93,15 @@ std::string DatesEntryResolver::Resolve(const FileListEntry& entry)
     const FileListEntry wanted{tail(name.text, slash), tail(name.bytes, bytesSlash)};
     if (wanted.text.empty())
         return exact;
-    const std::string folder = paths_.DatesDir + (slash == std::string::npos ? std::string() : name.text.substr(0, slash + 1));
+    const std::string folder = datesDir + (slash == std::string::npos ? std::string() : name.text.substr(0, slash + 1));
 
     const Listing& listing = ListingOf(folder);
     if (!listing.listed) {
+        if (!listing.searchable)
+            return {};
         if (Exists(exact))
             return exact;
-        if (std::string own = paths_.DatesDir + name.bytes; name.bytes != name.text && Exists(own))
+        if (std::string own = datesDir + name.bytes; name.bytes != name.text && Exists(own))
             return own;
         return {};
     }
@@ -202,7 +218,7 @@ FileResult LoadNameDays(const AppPaths& paths, NameDayList& list)
 {
     list.clear();
     std::string bytes;
-    if (FileResult read = ReadFileBytes(paths.NamesPath, bytes); !read)
+    if (FileResult read = ReadFileBytes(NameDaysPath(paths), bytes); !read)
         return read;
     const DecodedText decoded = DecodeFileText(bytes);
     bytes.clear();

@@ -155,10 +155,12 @@ FileResult LoadEventStore(const AppPaths& paths, EventStore& store, std::int32_t
 // Every event line; TotalEventCount(store) is the total.
 FileResult LoadEventStore(const AppPaths& paths, EventStore& store);
 
-// Every line of the name-day file, unfiltered, as UTF-8.
+// Every line of the name-day file (NameDaysPath), unfiltered, as UTF-8.
 FileResult LoadNameDays(const AppPaths& paths, NameDayList& list);
 
-// The file a file-list entry names inside the dates folder: "\" read as "/",
+// The file a file-list entry names inside the user's dates folder, or where
+// that folder has no such name, inside the shared one (AppPaths::SharedDatesDir):
+// "\" read as "/",
 // the entry's text (UTF-8, as this system keeps file names) or else its own
 // bytes, and where neither is there, the one file of that folder whose name
 // the entry names by FolderNames' rule (the same text in other bytes, or
@@ -166,7 +168,8 @@ FileResult LoadNameDays(const AppPaths& paths, NameDayList& list);
 // listing, not on disk: an entry naming no file (or several files that
 // differ only in case) gives "", and nothing is opened or looked at for it.
 // An empty entry names the dates folder itself. A folder that may be searched
-// but not listed is looked into by the entry's text and bytes.
+// but not listed is looked into by the entry's text and bytes; a folder that
+// is not there is not looked into.
 std::string ResolveDatesEntry(const AppPaths& paths, const FileListEntry& entry);
 // An entry given as UTF-8 text.
 std::string ResolveDatesEntry(const AppPaths& paths, std::string_view entry);
@@ -184,10 +187,12 @@ public:
 
 private:
     struct Listing {
-        bool listed = false; // false: the folder could not be read
+        bool listed = false;     // false: the folder could not be read
+        bool searchable = false; // not listed, but there: looked into by name
         FolderNames names;
     };
     const Listing& ListingOf(const std::string& folder);
+    std::string ResolveIn(const std::string& datesDir, const FileListEntry& name);
 
     const AppPaths& paths_;
     std::unordered_map<std::string, Listing> folders_; // by folder path

@@ -3,13 +3,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "data/files/AtomicFile.h"
 #include "data/files/ErrorReasons.h"
 #include "data/files/TextFile.h"
 
@@ -70,65 +73,109 @@ std::string MakeFolders(const std::string& dir)
     return {};
 }
 
-// Copies one file of the sample unless the target is there already: the
-// target is created exclusively, so no file of the user's is ever replaced.
-// Empty on success, else a message naming the target.
-std::string SeedFile(const std::string& from, const std::string& to)
+SeedStepHook& StepHook()
 {
-    std::string bytes;
-    if (const FileResult read = ReadFileBytes(from, bytes); !read)
-        return "Не удалось открыть файл " + from + ": " + ReasonText(read.error().code);
-    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return errno == EEXIST ? std::string() : "Не удалось создать файл " + to + ": " + ReasonText(errno);
-    std::size_t done = 0;
-    int err = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : EIO;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
-    if (err != 0) {
-        // Only what this run created is removed: a half copy would pass for data.
-        ::unlink(to.c_str());
-        return "Не удалось записать файл " + to + ": " + ReasonText(err);
-    }
-    return {};
+    static SeedStepHook hook = nullptr;
+    return hook;
 }
 
-// Fills the user's folder from the sample: the event files and the name days
-// first, the file list last, so that a folder with a file list is complete.
-std::string Seed(const std::string& shared, const std::string& data)
+void Step(const char* name)
 {
-    std::vector<std::string> files; // relative to both folders, in copying order
-    std::error_code ec;
-    const fs::path dates = fs::path(shared) / kDatesFolder;
-    for (fs::recursive_directory_iterator it(dates, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec))
-            files.push_back(it->path().lexically_relative(shared).string());
-    }
-    files.emplace_back(kNamesName);
-    files.emplace_back(kFileListName);
+    if (StepHook() != nullptr)
+        StepHook()(name);
+}
 
-    for (const std::string& name : files) {
-        const std::string from = shared + name;
-        if (!Exists(from))
-            continue;
-        const std::string to = data + name;
-        const std::string folder = WithSlash(fs::path(to).parent_path().string());
-        if (const std::string reason = MakeFolders(folder); !reason.empty())
-            return "Не удалось создать папку " + folder + ": " + reason;
-        if (std::string error = SeedFile(from, to); !error.empty())
-            return error;
+// The size of a regular file (not a link), or -1.
+off_t RegularSize(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return st.st_size;
+}
+
+// Whether the user's `copy` is the shared file `shared` as an earlier version
+// copied it: the same bytes, or the first part of them (a copy that a kill
+// cut short, which would otherwise pass for data).
+bool IsUntouchedCopy(const std::string& copy, const std::string& shared)
+{
+    const off_t copySize = RegularSize(copy);
+    const off_t sharedSize = RegularSize(shared);
+    if (copySize < 0 || sharedSize < 0 || copySize > sharedSize)
+        return false;
+    std::string mine;
+    std::string theirs;
+    if (!ReadFileBytes(copy, mine) || !ReadFileBytes(shared, theirs))
+        return false;
+    return mine.size() <= theirs.size() && theirs.compare(0, mine.size(), mine) == 0;
+}
+
+// Removes from the user's folder the copies of shared files an earlier
+// version made and the user left as they were, and the sub-folders of
+// "dates/" they leave empty. Whatever cannot be removed stays and is read as
+// the user's own.
+void RemoveUntouchedCopies(const std::string& shared, const std::string& data)
+{
+    std::error_code ec;
+    std::vector<std::string> copies;
+    std::vector<std::string> folders;
+    const fs::path dates = fs::path(data) / kDatesFolder;
+    for (fs::recursive_directory_iterator it(dates, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().lexically_relative(data).string();
+        if (it->is_directory(ec) && !it->is_symlink(ec))
+            folders.push_back(name);
+        else
+            copies.push_back(name);
     }
-    return {};
+    copies.emplace_back(kNamesName);
+    for (const std::string& name : copies) {
+        if (IsUntouchedCopy(data + name, shared + name))
+            ::unlink((data + name).c_str());
+    }
+    // The deepest first; a folder still holding something stays.
+    std::sort(folders.rbegin(), folders.rend());
+    for (const std::string& folder : folders)
+        ::rmdir((data + folder).c_str());
+}
+
+// A first start of the user's folder, under the seeding lock: the copies of
+// an earlier version removed, "dates/" made, the shared file list written
+// whole unless the user has one, then the mark that all this is done. Empty
+// on success, else a message naming what failed.
+std::string Settle(const std::string& shared, const std::string& data)
+{
+    const std::string lockPath = data + kSeedLockName;
+    const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock < 0)
+        return "Не удалось создать файл " + lockPath + ": " + ReasonText(errno);
+    // Released when the descriptor closes, also by a kill: a second program
+    // waits here until the first has finished.
+    while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    Step("locked");
+    std::string error;
+    // Another program may have settled the folder while this one waited.
+    if (!Exists(data + kSeededMarkName)) {
+        RemoveUntouchedCopies(shared, data);
+        Step("cleaned");
+        if (const std::string reason = MakeFolders(data + kDatesFolder); !reason.empty()) {
+            error = "Не удалось создать папку " + data + kDatesFolder + ": " + reason;
+        } else if (!Exists(data + kFileListName) && Exists(shared + kFileListName)) {
+            std::string bytes;
+            if (const FileResult read = ReadFileBytes(shared + kFileListName, bytes); !read)
+                error = "Не удалось открыть файл " + shared + kFileListName + ": " + ReasonText(read.error().code);
+            else if (const FileResult written = WriteFileAtomic(data + kFileListName, bytes); !written)
+                error = "Не удалось записать файл " + data + kFileListName + ": " + ReasonText(written.error().code);
+        }
+        Step("listed");
+        // Without a file list (no sample to take it from) the next start tries again.
+        if (error.empty() && Exists(data + kFileListName)) {
+            if (const FileResult marked = WriteFileAtomic(data + kSeededMarkName, "shared dates\n"); !marked)
+                error = "Не удалось записать файл " + data + kSeededMarkName + ": " + ReasonText(marked.error().code);
+        }
+    }
+    ::close(lock);
+    return error;
 }
 
 } // namespace
@@ -193,6 +240,23 @@ DataLocation ChooseDataLocation(const DataEnvironment& env)
     return where;
 }
 
+std::string NameDaysPath(const AppPaths& paths)
+{
+    if (paths.SharedNamesPath.empty() || Exists(paths.NamesPath))
+        return paths.NamesPath;
+    return paths.SharedNamesPath;
+}
+
+bool LiesIn(const std::string& path, const std::string& dir)
+{
+    return !dir.empty() && path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0;
+}
+
+void SetSeedStepHook(SeedStepHook hook)
+{
+    StepHook() = hook;
+}
+
 DataFolder PrepareDataFolder(const DataEnvironment& env)
 {
     const DataLocation where = ChooseDataLocation(env);
@@ -203,24 +267,45 @@ DataFolder PrepareDataFolder(const DataEnvironment& env)
         return folder;
     }
 
+    const auto readOnly = [&](int code) {
+        return "Папка данных " + where.DataDir + " закрыта для записи (" + ReasonText(code)
+            + "): изменения не будут сохранены";
+    };
     if (where.DataDir.empty()) {
         folder.Error = "Не удалось найти папку данных: не заданы ни XDG_DATA_HOME, ни HOME";
     } else if (const std::string reason = MakeFolders(where.DataDir); !reason.empty()) {
         folder.Error = "Не удалось создать папку данных " + where.DataDir + ": " + reason;
-    } else if (!Exists(where.DataDir + kFileListName)) {
-        folder.Error = Seed(where.SharedDir, where.DataDir);
+    } else if (!Exists(where.DataDir + kSeededMarkName)) {
+        if (std::string error = Settle(where.SharedDir, where.DataDir); !error.empty()) {
+            // A folder of an earlier version that may be read but not written
+            // is still the user's: it is shown, and its changes would be lost.
+            const int writable = ::access(where.DataDir.c_str(), W_OK) == 0 ? 0 : errno;
+            if (writable != 0 && Exists(where.DataDir + kFileListName))
+                folder.ReadOnly = readOnly(writable);
+            else
+                folder.Error = std::move(error);
+        }
     } else if (::access(where.DataDir.c_str(), W_OK) != 0) {
-        folder.ReadOnly = "Папка данных " + where.DataDir + " закрыта для записи (" + ReasonText(errno)
-            + "): изменения не будут сохранены";
+        folder.ReadOnly = readOnly(errno);
     }
 
     // Without a file list of the user's (the folder could not be made or
     // filled) the sample is read where it lies, so that the window still
-    // shows what there is to show.
+    // shows what there is to show, and nothing is written there.
     const bool userHasList = !where.DataDir.empty() && Exists(where.DataDir + kFileListName);
     const bool showSample = !userHasList && Exists(where.SharedDir + kFileListName);
-    folder.Paths = AppPaths::FromAppDir(showSample || where.DataDir.empty() ? where.SharedDir : where.DataDir);
+    const bool inShared = showSample || where.DataDir.empty();
+    folder.Paths = AppPaths::FromAppDir(inShared ? where.SharedDir : where.DataDir);
     folder.Paths.HelpPath = where.SharedDir + kHelpName;
+    folder.Paths.SharedDir = where.SharedDir;
+    if (inShared) {
+        const std::string why = folder.Error.empty() ? "Папка данных пользователя не создана" : folder.Error;
+        folder.Paths.WritesRefused = why + ".\nПоказаны данные образца из общей папки " + where.SharedDir
+            + ", в неё ничего не записывается.";
+    } else {
+        folder.Paths.SharedDatesDir = where.SharedDir + kDatesFolder;
+        folder.Paths.SharedNamesPath = where.SharedDir + kNamesName;
+    }
     if (showSample && !folder.Error.empty())
         folder.Error += "\nПоказаны данные образца из " + where.SharedDir + ", изменения в них не сохранятся";
     return folder;

@@ -14,10 +14,30 @@ struct AppPaths {
     // The help file: beside the data in a portable folder, in the shared
     // folder of an installed program (it is no user data).
     std::string HelpPath;
+    // The folder of the dates the program brings along, of an installed
+    // program: they are read where they lie, and never written. A name of the
+    // file list is looked for in DatesDir first, then in SharedDatesDir, so
+    // that a user's own copy stands in for the shared file; the name days are
+    // NamesPath where it is there, otherwise SharedNamesPath (NameDaysPath).
+    // SharedDir is empty in a portable folder, which holds everything itself;
+    // the two others are empty also where AppDir is the shared folder itself.
+    std::string SharedDir;
+    std::string SharedDatesDir;
+    std::string SharedNamesPath;
+    // Not empty when nothing may be written into AppDir: the shared folder
+    // is shown because the user's folder could not be made. A Russian message
+    // (UTF-8) saying why, for the refusal of a save.
+    std::string WritesRefused;
 
     // Everything in one folder, the help file included.
     static AppPaths FromAppDir(std::string appDir);
 };
+
+// The name-day file to read: the user's own where it is there, else the shared one.
+std::string NameDaysPath(const AppPaths& paths);
+
+// Whether `path` (absolute, "/"-separated) lies inside the folder `dir` (ends in "/").
+bool LiesIn(const std::string& path, const std::string& dir);
 
 // What decides where the data lie. Kept apart from the process so that every
 // case can be posed by a test.
@@ -59,11 +79,29 @@ struct DataFolder {
 };
 
 // The data folder of every program (the window, its dialogs, plevo-query).
-// A user folder is created on the first start and filled from the shared
-// sample (event files, name days, then the file list), never overwriting a
-// file that is there; it is filled again only while it has no file list.
+// A user folder is created on the first start and given the shared file list
+// and an empty "dates/": the shared dates and name days are read where they
+// lie (AppPaths::SharedDatesDir). This first start holds a lock on a file of
+// the folder, so that a second program starting at once waits and then reads
+// the finished folder, and writes the file list whole (WriteFileAtomic), so
+// that a kill leaves no half of it. Once per folder, a folder filled by an
+// earlier version (which copied the shared files) loses, under the same lock,
+// the copies that are still the shared files byte for byte, or a first part
+// of them (a copy cut short by a kill), so that the shared files show
+// through; a changed copy stays. A file list of the user's is never replaced.
 // When the user folder holds no file list even then, the sample is read from
-// the shared folder so that the program still shows something.
+// the shared folder, and nothing may be written there (WritesRefused).
 DataFolder PrepareDataFolder(const DataEnvironment& env = DataEnvironment::OfThisProcess());
+
+// The names of the files of the user's folder that tell a first start apart:
+// the lock file and the mark that the folder was settled by this version.
+inline constexpr const char* kSeedLockName = ".seed.lock";
+inline constexpr const char* kSeededMarkName = ".seeded";
+
+// A seam for tests: called at each step of a first start with the step's
+// name ("locked", "cleaned", "listed"); a test may end the process there as a
+// kill would.
+using SeedStepHook = void (*)(const char* step);
+void SetSeedStepHook(SeedStepHook hook);
 
 } // namespace plevo

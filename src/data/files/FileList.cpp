@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 #include "data/text/Cp1251.h"
@@ -100,6 +101,26 @@ std::vector<std::string> ListEventFiles(const std::string& datesDir)
     names.reserve(keyed.size());
     for (auto& [key, name] : keyed)
         names.push_back(std::move(name));
+    return names;
+}
+
+std::vector<std::string> ListEventFiles(const std::string& datesDir, const std::string& sharedDatesDir)
+{
+    std::vector<std::string> names = ListEventFiles(datesDir);
+    if (sharedDatesDir.empty() || sharedDatesDir == datesDir)
+        return names;
+    std::unordered_set<std::string> own;
+    for (const std::string& name : names)
+        own.insert(utf8::Folded(FileNameText(name)));
+    bool added = false;
+    for (std::string& name : ListEventFiles(sharedDatesDir)) {
+        if (own.count(utf8::Folded(FileNameText(name))) == 0) {
+            names.push_back(std::move(name));
+            added = true;
+        }
+    }
+    if (added)
+        std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return LessIgnoringCase(a, b); });
     return names;
 }
 

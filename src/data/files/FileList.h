@@ -36,6 +36,10 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b);
 // whatever kind of entry it is, sorted without regard to case. A folder that is
 // missing or cannot be listed gives no names.
 std::vector<std::string> ListEventFiles(const std::string& datesDir);
+// The names of the user's dates folder and of the shared one together, sorted
+// alike: a shared name that the user's folder holds too (in any letter case)
+// is offered once, as the user's file, which stands in for it.
+std::vector<std::string> ListEventFiles(const std::string& datesDir, const std::string& sharedDatesDir);
 
 // One line of the file list.
 struct FileListEntry {

@@ -215,6 +215,77 @@ TEST_F(EventStoreTest, TheFolderIsListedOnceHoweverManyNamesMissTheirExactSpelli
     EXPECT_EQ(DatesEntryResolver(paths).Resolve("late.evd"), paths.DatesDir + "late.evd");
 }
 
+// An installed program: the user's folder, and the shared one of the package
+// whose dates are read where the user has no file of that name.
+class SharedDatesTest : public ::testing::Test {
+protected:
+    SharedDatesTest()
+    {
+        paths.SharedDir = dir / "shared/";
+        paths.SharedDatesDir = dir / "shared/dates/";
+        paths.SharedNamesPath = dir / "shared/names.inf";
+    }
+    DataTempDir dir;
+    AppPaths paths = AppPaths::FromAppDir(dir / "user/");
+};
+
+TEST_F(SharedDatesTest, TheUsersOwnFileStandsInForTheSharedOneOfItsName)
+{
+    dir.Write("shared/dates/holidays.evd", "1/1 !shared holiday\r\n");
+    dir.Write("shared/dates/peoples.evd", "2/2 %shared person\r\n");
+    dir.Write("shared/dates/sub/church.evd", "7/1 +shared church\r\n");
+    dir.Write("user/dates/Holidays.evd", "1/1 !my holiday\r\n");
+    dir.Write("user/dates/mine.evd", "3/3 *my own\r\n");
+    struct Case {
+        const char* entry;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"holidays.evd", paths.DatesDir + "Holidays.evd"}, // the user's, even in another letter case
+        {"PEOPLES.evd", paths.SharedDatesDir + "peoples.evd"},
+        {"mine.evd", paths.DatesDir + "mine.evd"},
+        {"sub/Church.evd", paths.SharedDatesDir + "sub/church.evd"}, // no sub-folder of the user's
+        {"missing.evd", ""},
+        {"", paths.DatesDir},
+    };
+    DatesEntryResolver resolver(paths);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(resolver.Resolve(c.entry), c.file);
+    }
+    // A million missing names cost one listing of each folder.
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_EQ(resolver.Resolve("gone" + std::to_string(i) + ".evd"), "");
+    EXPECT_EQ(resolver.FolderListings(), 4u) << "dates/ and dates/sub/ of both folders";
+
+    dir.Write("user/evdfile.ini", "peoples.evd\r\nholidays.evd\r\nmine.evd\r\nsub\\church.evd\r\n");
+    EventStore store;
+    ASSERT_TRUE(LoadEventStore(paths, store).ok());
+    EXPECT_EQ(Lines(store),
+              (std::vector<std::string>{"2/2 %shared person", "1/1 !my holiday", "3/3 *my own", "7/1 +shared church"}));
+}
+
+TEST_F(SharedDatesTest, NameDaysAreTheUsersWhereTheUserHasThem)
+{
+    dir.Write("shared/names.inf", "1/1 Shared\r\n");
+    NameDayList names;
+    ASSERT_TRUE(LoadNameDays(paths, names).ok());
+    EXPECT_EQ(Lines(names), (std::vector<std::string>{"1/1 Shared"}));
+    EXPECT_EQ(NameDaysPath(paths), paths.SharedNamesPath);
+
+    dir.Write("user/names.inf", "1/1 Mine\r\n");
+    ASSERT_TRUE(LoadNameDays(paths, names).ok());
+    EXPECT_EQ(Lines(names), (std::vector<std::string>{"1/1 Mine"}));
+    EXPECT_EQ(NameDaysPath(paths), paths.NamesPath);
+
+    // Without any, the shared file is the one reported missing.
+    std::filesystem::remove(paths.NamesPath);
+    std::filesystem::remove(paths.SharedNamesPath);
+    const FileResult read = LoadNameDays(paths, names);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error(), (FileError{FileError::Action::Read, paths.SharedNamesPath, ENOENT}));
+}
+
 // A folder that may be searched but not read is looked into by name.
 TEST_F(EventStoreTest, AFolderThatCannotBeListedIsLookedIntoByName)
 {

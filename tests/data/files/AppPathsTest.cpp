@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include "data/DataTempDir.h"
+#include "data/events/EventStore.h"
 #include "data/files/AppPaths.h"
+#include "data/files/AtomicFile.h"
 
 namespace plevo {
 namespace {
@@ -99,7 +101,7 @@ protected:
     DataTempDir root;
 };
 
-TEST_F(DataFolderTest, FirstStartCreatesTheUsersFolderAndFillsItFromTheSample)
+TEST_F(DataFolderTest, FirstStartGivesTheUserTheFileListAndReadsTheSharedDatesWhereTheyLie)
 {
     const DataFolder folder = PrepareDataFolder(Env());
     EXPECT_EQ(folder.Error, "");
@@ -109,37 +111,152 @@ TEST_F(DataFolderTest, FirstStartCreatesTheUsersFolderAndFillsItFromTheSample)
     EXPECT_EQ(folder.Paths.DatesDir, UserDir() + "dates/");
     EXPECT_EQ(folder.Paths.SettingsPath, UserDir() + "PlevoCalendar.ini");
     EXPECT_EQ(folder.Paths.HelpPath, SharedDir() + "PlevoCalendar.hlp");
+    EXPECT_EQ(folder.Paths.SharedDir, SharedDir());
+    EXPECT_EQ(folder.Paths.SharedDatesDir, SharedDir() + "dates/");
+    EXPECT_EQ(folder.Paths.SharedNamesPath, SharedDir() + "names.inf");
+    EXPECT_EQ(folder.Paths.WritesRefused, "");
+    EXPECT_EQ(NameDaysPath(folder.Paths), SharedDir() + "names.inf");
 
-    for (const char* name : {"evdfile.ini", "names.inf", "dates/a.evd", "dates/sub/b.evd"}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(DataTempDir::Read(UserDir() + name), DataTempDir::Read(SharedDir() + name));
-    }
-    EXPECT_FALSE(fs::exists(UserDir() + "PlevoCalendar.hlp")) << "the help is read where it lies";
-    EXPECT_FALSE(fs::exists(UserDir() + "PlevoCalendar.ini"));
+    EXPECT_EQ(DataTempDir::Read(UserDir() + "evdfile.ini"), DataTempDir::Read(SharedDir() + "evdfile.ini"));
+    EXPECT_TRUE(fs::is_directory(UserDir() + "dates"));
+    EXPECT_TRUE(fs::is_empty(UserDir() + "dates")) << "no copies of the shared dates";
+    for (const char* name : {"names.inf", "PlevoCalendar.hlp", "PlevoCalendar.ini"})
+        EXPECT_FALSE(fs::exists(UserDir() + name)) << name;
     struct stat st {};
     ASSERT_EQ(::stat(UserDir().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u) << "the user's data are private";
+
+    // The user's own list and folder are never filled again: an entry
+    // removed from the list stays removed.
+    root.Write("data/plevo-calendar/evdfile.ini", "a.evd\r\n");
+    EXPECT_EQ(PrepareDataFolder(Env()).Error, "");
+    EXPECT_EQ(DataTempDir::Read(UserDir() + "evdfile.ini"), "a.evd\r\n");
+    EXPECT_TRUE(fs::is_empty(UserDir() + "dates"));
 }
 
-TEST_F(DataFolderTest, SeedingNeverReplacesTheUsersFiles)
+// What an earlier version left: the whole sample copied into the user's
+// folder, where the user may have changed a copy, and a copy that a kill cut
+// short (its first bytes, never repaired by that version).
+TEST_F(DataFolderTest, CopiesOfAnEarlierVersionGoUnlessTheUserChangedThem)
 {
-    // A first start cut short: one event file edited, the file list not yet there.
-    root.Write("data/plevo-calendar/dates/a.evd", "6/6 !mine\r\n");
-    DataFolder folder = PrepareDataFolder(Env());
-    EXPECT_EQ(folder.Error, "");
-    EXPECT_EQ(DataTempDir::Read(UserDir() + "dates/a.evd"), "6/6 !mine\r\n");
-    EXPECT_EQ(DataTempDir::Read(UserDir() + "dates/sub/b.evd"), "6/6 !sample b\r\n") << "the missing ones filled";
-    EXPECT_EQ(DataTempDir::Read(UserDir() + "evdfile.ini"), "a.evd\r\nsub/b.evd\r\n");
+    root.Write("usr/share/plevo-calendar/dates/c.evd", "6/6 !sample c, a longer file\r\n7/7 !more\r\n");
+    root.Write("usr/share/plevo-calendar/dates/d.evd", "6/6 !sample d\r\n");
+    root.Write("data/plevo-calendar/evdfile.ini", "a.evd\r\nsub/b.evd\r\nc.evd\r\nd.evd\r\nown.evd\r\n");
+    root.Write("data/plevo-calendar/names.inf", "6/6 Name\r\n");                 // as shipped
+    root.Write("data/plevo-calendar/dates/a.evd", "6/6 !sample a\r\n");          // as shipped
+    root.Write("data/plevo-calendar/dates/sub/b.evd", "6/6 !sample b\r\n");      // as shipped
+    root.Write("data/plevo-calendar/dates/c.evd", "6/6 !sample c, a lo");         // cut short
+    root.Write("data/plevo-calendar/dates/d.evd", "6/6 !sample d\r\n6/6 !mine\r\n"); // changed
+    root.Write("data/plevo-calendar/dates/own.evd", "6/6 !my own file\r\n");
+    fs::create_directories(UserDir() + "dates/empty-of-mine");
 
-    // A complete folder is the user's own: a file deleted there stays deleted,
-    // an edited file list stays as it is.
-    fs::remove(UserDir() + "dates/sub/b.evd");
-    root.Write("data/plevo-calendar/evdfile.ini", "a.evd\r\n");
-    folder = PrepareDataFolder(Env());
+    const DataFolder folder = PrepareDataFolder(Env());
     EXPECT_EQ(folder.Error, "");
-    EXPECT_FALSE(fs::exists(UserDir() + "dates/sub/b.evd"));
-    EXPECT_EQ(DataTempDir::Read(UserDir() + "evdfile.ini"), "a.evd\r\n");
-    EXPECT_EQ(DataTempDir::Read(UserDir() + "dates/a.evd"), "6/6 !mine\r\n");
+    for (const char* gone : {"names.inf", "dates/a.evd", "dates/sub/b.evd", "dates/sub", "dates/c.evd",
+                             "dates/empty-of-mine"})
+        EXPECT_FALSE(fs::exists(UserDir() + gone)) << gone;
+    EXPECT_EQ(DataTempDir::Read(UserDir() + "dates/d.evd"), "6/6 !sample d\r\n6/6 !mine\r\n");
+    EXPECT_EQ(DataTempDir::Read(UserDir() + "dates/own.evd"), "6/6 !my own file\r\n");
+    EXPECT_EQ(DataTempDir::Read(UserDir() + "evdfile.ini"), "a.evd\r\nsub/b.evd\r\nc.evd\r\nd.evd\r\nown.evd\r\n");
+
+    std::vector<std::string> files;
+    ASSERT_TRUE(ListedEventFiles(folder.Paths, files).ok());
+    EXPECT_EQ(files, (std::vector<std::string>{SharedDir() + "dates/a.evd", SharedDir() + "dates/sub/b.evd",
+                                               SharedDir() + "dates/c.evd", UserDir() + "dates/d.evd",
+                                               UserDir() + "dates/own.evd"}));
+
+    // Only once: a file the user has since cut to its first lines is theirs.
+    root.Write("data/plevo-calendar/dates/c.evd", "6/6 !sample c, a longer file\r\n");
+    root.Write("data/plevo-calendar/dates/a.evd", "6/6 !sample a\r\n");
+    EXPECT_EQ(PrepareDataFolder(Env()).Error, "");
+    EXPECT_TRUE(fs::exists(UserDir() + "dates/c.evd"));
+    EXPECT_TRUE(fs::exists(UserDir() + "dates/a.evd"));
+}
+
+// A first start killed at any step, then started again: the folder is
+// whole, and the second start answers as if nothing had happened.
+TEST_F(DataFolderTest, AFirstStartKilledAtAnyStepIsFinishedByTheNext)
+{
+    // A file list large enough to be written in several pieces.
+    std::string list;
+    for (int i = 0; i < 20000; ++i)
+        list += "missing-" + std::to_string(i) + ".evd\r\n";
+    list += "a.evd\r\nsub/b.evd\r\n";
+    root.Write("usr/share/plevo-calendar/evdfile.ini", list);
+    root.Write("data/plevo-calendar/dates/a.evd", "6/6 !samp"); // a half copy of an earlier version
+
+    const char* steps[] = {"locked", "cleaned", "listed", "in the middle of the file list"};
+    for (const char* step : steps) {
+        SCOPED_TRACE(step);
+        static std::string killAt;
+        killAt = step;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            SetSeedStepHook([](const char* now) {
+                if (killAt == now)
+                    ::_exit(9);
+            });
+            if (killAt == "in the middle of the file list") {
+                SetWriteFaultHook([](std::size_t written) {
+                    if (written > 0)
+                        ::_exit(9);
+                    return true;
+                });
+            }
+            (void)PrepareDataFolder(Env());
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 9) << "the kill came";
+        EXPECT_FALSE(fs::exists(UserDir() + kSeededMarkName)) << "a killed start is not taken for a finished one";
+        if (fs::exists(UserDir() + "evdfile.ini")) {
+            EXPECT_EQ(DataTempDir::Read(UserDir() + "evdfile.ini"), list) << "no half file list";
+        }
+
+        const DataFolder folder = PrepareDataFolder(Env());
+        EXPECT_EQ(folder.Error, "");
+        EXPECT_EQ(DataTempDir::Read(UserDir() + "evdfile.ini"), list);
+        EXPECT_TRUE(fs::exists(UserDir() + kSeededMarkName));
+        EventStore store;
+        ASSERT_TRUE(LoadEventStore(folder.Paths, store).ok());
+        EXPECT_EQ(TotalEventCount(store), 2);
+        fs::remove_all(UserDir());
+        root.Write("data/plevo-calendar/dates/a.evd", "6/6 !samp");
+    }
+}
+
+// Programs started at once on a new user's folder: each waits for the
+// seeding of the first, and every one reads the finished folder.
+TEST_F(DataFolderTest, ProgramsStartingAtOnceAllReadTheFinishedFolder)
+{
+    std::string list;
+    for (int i = 0; i < 5000; ++i)
+        list += "missing-" + std::to_string(i) + ".evd\r\n";
+    list += "a.evd\r\nsub/b.evd\r\n";
+    root.Write("usr/share/plevo-calendar/evdfile.ini", list);
+    constexpr int kRounds = 30;
+    constexpr int kPrograms = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        fs::remove_all(root / "data");
+        std::vector<pid_t> children;
+        for (int i = 0; i < kPrograms; ++i) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                const DataFolder folder = PrepareDataFolder(Env());
+                EventStore store;
+                const bool read = LoadEventStore(folder.Paths, store).ok();
+                ::_exit(folder.Error.empty() && read && TotalEventCount(store) == 2 ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+    }
 }
 
 TEST_F(DataFolderTest, UncreatableFolderIsNamedAndTheSampleReadWhereItLies)
@@ -150,6 +267,10 @@ TEST_F(DataFolderTest, UncreatableFolderIsNamedAndTheSampleReadWhereItLies)
     EXPECT_NE(folder.Error.find(SharedDir()), std::string::npos) << "says which data are shown: " << folder.Error;
     EXPECT_EQ(folder.Paths.FileListPath, SharedDir() + "evdfile.ini");
     EXPECT_EQ(folder.Paths.HelpPath, SharedDir() + "PlevoCalendar.hlp");
+    // Nothing may be written there, and the refusal says why.
+    EXPECT_NE(folder.Paths.WritesRefused.find(UserDir()), std::string::npos) << folder.Paths.WritesRefused;
+    EXPECT_NE(folder.Paths.WritesRefused.find(SharedDir()), std::string::npos) << folder.Paths.WritesRefused;
+    EXPECT_EQ(folder.Paths.SharedDatesDir, "");
 }
 
 // Runs `check` as an ordinary user: root may write into any folder, so under
