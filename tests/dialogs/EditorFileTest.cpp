@@ -388,6 +388,86 @@ TEST_F(EditorFileTest, EachShowingStartsEmptyWithTheDialogsInTheDatesFolder)
     EXPECT_EQ(ReadBytes(DatesFile(QStringLiteral("second.evd"))), Cp("новое"));
 }
 
+// An installed program: the user's folder (datesDir's parent) and the shared
+// folder of the package, whose files are opened and never written.
+class EditorSharedTest : public EditorFileTest {
+protected:
+    void SetUp() override
+    {
+        EditorFileTest::SetUp();
+        userDir = QFileInfo(datesDir).absolutePath() + QStringLiteral("/");
+        sharedDir = m_shared.path() + QStringLiteral("/");
+        ASSERT_TRUE(QDir().mkpath(sharedDir + QStringLiteral("dates/sub")));
+        WriteBytes(sharedDir + QStringLiteral("dates/sub/holidays.evd"), sample);
+    }
+    // The shared file as it was, and nothing else beside it.
+    void ExpectSharedUntouched()
+    {
+        EXPECT_EQ(ReadBytes(sharedDir + QStringLiteral("dates/sub/holidays.evd")), sample);
+        EXPECT_EQ(QDir(sharedDir + QStringLiteral("dates/sub")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("holidays.evd")});
+    }
+    QTemporaryDir m_shared;
+    QString userDir;
+    QString sharedDir;
+};
+
+TEST_F(EditorSharedTest, ASharedFileIsSavedAsTheUsersOwnCopy)
+{
+    edit->SetSharedFolder(sharedDir, userDir, {});
+    const QString shared = sharedDir + QStringLiteral("dates/sub/holidays.evd");
+    const QString mine = userDir + QStringLiteral("dates/sub/holidays.evd");
+    QString title;
+    RunShown([&] {
+        openPaths.push_back(shared);
+        edit->Button1Click();
+        Type(QStringLiteral("4/11 !День народного единства\n"));
+        edit->Button2Click();
+        // From then on the user's copy is the file: a second save goes there too.
+        Type(QStringLiteral("x"));
+        edit->Button2Click();
+        savePaths.push_back(shared); // Save As chosen into the shared folder
+        Type(QStringLiteral("y"));
+        edit->Button3Click();
+        title = edit->windowTitle();
+        edit->close();
+    });
+    EXPECT_EQ(openFolders, QStringList{sharedDir + QStringLiteral("dates/")}) << "the user has no file of their own yet";
+    EXPECT_EQ(proposedNames, QStringList{mine});
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(edit->FileName(), mine);
+    EXPECT_EQ(title, QStringLiteral("evd Редактор: holidays.evd"));
+    EXPECT_EQ(ReadBytes(mine), sample + Cp("4/11 !День народного единства\r\nxy"));
+    ExpectSharedUntouched();
+}
+
+TEST_F(EditorSharedTest, WhereNothingMayBeWrittenASaveIntoTheSharedFolderIsRefusedAndSaysWhy)
+{
+    const QString why = QStringLiteral("Не удалось создать папку данных /x/plevo-calendar/: Не является каталогом");
+    edit->SetSharedFolder(sharedDir, {}, why);
+    const QString shared = sharedDir + QStringLiteral("dates/sub/holidays.evd");
+    Open(shared);
+    Type(QStringLiteral("x"));
+    answers = {platform::BoxAnswer::Ok, platform::BoxAnswer::Ok};
+    edit->Button2Click();
+    savePaths.push_back(sharedDir + QStringLiteral("dates/other.evd"));
+    edit->Button3Click();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.kind, platform::BoxKind::Error);
+        EXPECT_TRUE(box.text.contains(why)) << box.text.toStdString();
+    }
+    EXPECT_TRUE(Text()->Modified()) << "the text stays to be saved elsewhere";
+    EXPECT_EQ(edit->FileName(), shared);
+    ExpectSharedUntouched();
+    EXPECT_FALSE(QFileInfo::exists(sharedDir + QStringLiteral("dates/other.evd")));
+
+    // Elsewhere it may be saved.
+    savePaths.push_back(DatesFile(QStringLiteral("elsewhere.evd")));
+    edit->Button3Click();
+    EXPECT_EQ(ReadBytes(DatesFile(QStringLiteral("elsewhere.evd"))), sample + "x");
+}
+
 TEST_F(EditorFileTest, FontApplyStaysAfterCancelAndTheDialogReopensOnIt)
 {
     QFont applied(QStringLiteral("DejaVu Serif"));

@@ -2,7 +2,7 @@
 # The package as a new user meets it. The package is extracted into a
 # temporary root; its plevo-query and its window run with HOME and
 # XDG_DATA_HOME in empty temporary folders. The user's folder must be created
-# and filled from the sample, the answers must be those of the sample (the
+# with the sample's file list (the shared dates are read where they lie), the answers must be those of the sample (the
 # build's own programs in a portable folder with the sample give them), and a
 # change of the user's survives the next start.
 # usage: install-test.sh PACKAGE_DIR BUILD_BIN_DIR SAMPLE_DIR GRAB_WINDOW
@@ -43,12 +43,15 @@ expected=$("$portable/plevo-query" --tsv day 2003-06-06)
 [ "$(sed -n 2p <<< "$expected")" != $'\t\t Данных нет\t\t\t' ] || fail "the sample has no events on 6 June: no proof"
 answer=$(as_new_user "$home" "$root/usr/bin/plevo-query" --tsv day 2003-06-06) || fail "plevo-query failed"
 [ "$answer" = "$expected" ] || fail "plevo-query's answer is not the sample's:"$'\n'"$answer"
-[ -f "$user/evdfile.ini" ] || fail "the user's folder was not filled: $user"
-diff -r -x PlevoCalendar.hlp "$shared" "$user" || fail "the user's folder differs from the sample"
+cmp -s "$shared/evdfile.ini" "$user/evdfile.ini" || fail "the user's folder did not get the file list: $user"
+# The shared dates are read where they lie: the user's folder has no copies.
+[ -z "$(ls -A "$user/dates")" ] || fail "shared files were copied into the user's dates/: $(ls "$user/dates")"
+[ ! -e "$user/names.inf" ] || fail "the name days were copied into the user's folder"
 [ ! -e "$user/PlevoCalendar.hlp" ] || fail "the help was copied into the user's folder"
 
-# A change of the user's is kept and read by the next run.
+# A change of the user's (a shared file saved as their own, as the editor does) is kept and read by the next run.
 first=$(head -n 1 "$user/evdfile.ini" | tr -d '\r')
+cp "$shared/dates/$first" "$user/dates/$first"
 printf '6/6/2003 *My own event\r\n' >> "$user/dates/$first"
 cp "$user/dates/$first" "$work/edited.evd"
 answer=$(as_new_user "$home" "$root/usr/bin/plevo-query" --tsv day 2003-06-06) || fail "plevo-query failed"

@@ -314,12 +314,15 @@ TEST_F(InstalledPlevoQuery, FillsTheUsersFolderFromTheSampleAndKeepsTheUsersChan
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, dayAnswer);
     const fs::path user = dir / "xdg/plevo-calendar";
-    for (const char* name : {"evdfile.ini", "names.inf", "dates/first.evd", "dates/second.evd"}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(ReadFile(user / name), ReadFile(shared / name));
-    }
+    EXPECT_EQ(ReadFile(user / "evdfile.ini"), ReadFile(shared / "evdfile.ini"));
+    // The shared dates and name days are read where they lie.
+    EXPECT_TRUE(fs::is_directory(user / "dates"));
+    EXPECT_TRUE(fs::is_empty(user / "dates"));
+    EXPECT_FALSE(fs::exists(user / "names.inf"));
 
+    // A shared file saved as the user's own copy stands in for it.
     const std::string sample = ReadFile(shared / "dates/second.evd");
+    fs::copy_file(shared / "dates/second.evd", user / "dates/second.evd");
     {
         std::ofstream edit(user / "dates/second.evd", std::ios::binary | std::ios::app);
         edit << plevo::cp1251::Lit("6/6 *Моё событие") << "\r\n";
@@ -344,6 +347,7 @@ TEST_F(InstalledPlevoQuery, TheInstalledCompanionExportsTheUsersData)
     EXPECT_NE(r.out.find("SUMMARY:Праздник"), std::string::npos) << r.out;
     const fs::path user = dir / "xdg/plevo-calendar";
     EXPECT_TRUE(fs::exists(user / "evdfile.ini")) << "a first start fills the user's folder";
+    fs::copy_file(shared / "dates/second.evd", user / "dates/second.evd");
     {
         std::ofstream edit(user / "dates/second.evd", std::ios::binary | std::ios::app);
         edit << plevo::cp1251::Lit("6/6 *Моё событие") << "\r\n";
