@@ -84,7 +84,7 @@ for user in new-user old-user; do
   grep -qF 'My own event' <<< "$answer" || fail "$user: the user's own event is not answered after the upgrade"
   cmp -s "$work/$user/data/plevo-calendar/dates/personal.evd" "$work/$user-edited.evd" \
     || fail "$user: the user's edited file was changed"
-  left=$(cd "$work/$user/data/plevo-calendar" && find dates names.inf -type f 2> /dev/null | sort | tr '\n' ' ')
+  left=$(cd "$work/$user/data/plevo-calendar" && { find dates -type f; [ ! -e names.inf ] || echo names.inf; } | sort | tr '\n' ' ')
   [ "$left" = "dates/personal.evd " ] || fail "$user: besides the edited file the folder holds: $left"
 done
 exit $status
