@@ -103,8 +103,9 @@ in the built-in editor or any other.
 .
 The terminal companion plevo-query answers the same questions in a shell.
 .
-Every user keeps their own data in ~/.local/share/plevo-calendar, filled
-from the sample of Russian holidays and historical dates on the first start.")
+Every user keeps their own data in ~/.local/share/plevo-calendar; the
+Russian holidays and historical dates that come with the package are read
+where they lie, so an upgrade brings new and corrected dates to every user.")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)
 
