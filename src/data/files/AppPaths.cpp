@@ -10,10 +10,13 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "data/files/AtomicFile.h"
 #include "data/files/ErrorReasons.h"
+#include "data/files/Sha256.h"
 #include "data/files/TextFile.h"
 
 namespace plevo {
@@ -110,12 +113,42 @@ bool IsUntouchedCopy(const std::string& copy, const std::string& shared)
     return mine.size() <= theirs.size() && theirs.compare(0, mine.size(), mine) == 0;
 }
 
+// The digests of every version of the shared files that earlier versions
+// shipped, by name ("dates/born.evd"), from the shared folder's list: lines
+// of sha256sum(1), "<64 hex digits>  <name>". Other lines are left out.
+std::unordered_map<std::string, std::unordered_set<std::string>> ShippedDigests(const std::string& shared)
+{
+    std::unordered_map<std::string, std::unordered_set<std::string>> digests;
+    std::string bytes;
+    if (!ReadFileBytes(shared + kShippedListName, bytes))
+        return digests;
+    constexpr std::size_t kHexDigits = 64;
+    ForEachWholeFileLine(bytes, [&](std::string_view line) {
+        if (line.size() <= kHexDigits + 2 || line[kHexDigits] != ' ' || (line[kHexDigits + 1] != ' ' && line[kHexDigits + 1] != '*'))
+            return;
+        const std::string_view hex = line.substr(0, kHexDigits);
+        if (hex.find_first_not_of("0123456789abcdef") != std::string_view::npos)
+            return;
+        digests[std::string(line.substr(kHexDigits + 2))].emplace(hex);
+    });
+    return digests;
+}
+
 // Removes from the user's folder the copies of shared files an earlier
-// version made and the user left as they were, and the sub-folders of
-// "dates/" they leave empty. Whatever cannot be removed stays and is read as
-// the user's own.
+// version made and the user left as they were: the shared file's bytes or
+// their first part, or the bytes of a version that an earlier version shipped
+// (ShippedDigests) where the shared folder still has a file of that name.
+// The sub-folders of "dates/" they leave empty go too. Whatever cannot be
+// removed stays and is read as the user's own.
 void RemoveUntouchedCopies(const std::string& shared, const std::string& data)
 {
+    const auto shipped = ShippedDigests(shared);
+    const auto wasShipped = [&](const std::string& name) {
+        const auto versions = shipped.find(name);
+        std::string bytes;
+        return versions != shipped.end() && RegularSize(shared + name) >= 0 && RegularSize(data + name) >= 0
+            && ReadFileBytes(data + name, bytes) && versions->second.count(Sha256Hex(bytes)) != 0;
+    };
     std::error_code ec;
     std::vector<std::string> copies;
     std::vector<std::string> folders;
@@ -129,7 +162,7 @@ void RemoveUntouchedCopies(const std::string& shared, const std::string& data)
     }
     copies.emplace_back(kNamesName);
     for (const std::string& name : copies) {
-        if (IsUntouchedCopy(data + name, shared + name))
+        if (IsUntouchedCopy(data + name, shared + name) || wasShipped(name))
             ::unlink((data + name).c_str());
     }
     // The deepest first; a folder still holding something stays.

@@ -87,8 +87,9 @@ struct DataFolder {
 // that a kill leaves no half of it. Once per folder, a folder filled by an
 // earlier version (which copied the shared files) loses, under the same lock,
 // the copies that are still the shared files byte for byte, or a first part
-// of them (a copy cut short by a kill), so that the shared files show
-// through; a changed copy stays. A file list of the user's is never replaced.
+// of them (a copy cut short by a kill), or a version of them shipped before
+// (kShippedListName), so that the shared files show through; a changed copy
+// stays. A file list of the user's is never replaced.
 // When the user folder holds no file list even then, the sample is read from
 // the shared folder, and nothing may be written there (WritesRefused).
 DataFolder PrepareDataFolder(const DataEnvironment& env = DataEnvironment::OfThisProcess());
@@ -97,6 +98,10 @@ DataFolder PrepareDataFolder(const DataEnvironment& env = DataEnvironment::OfThi
 // the lock file and the mark that the folder was settled by this version.
 inline constexpr const char* kSeedLockName = ".seed.lock";
 inline constexpr const char* kSeededMarkName = ".seeded";
+// The shared folder's list of the digests of every version of its dates that
+// was ever shipped (sha256sum's lines), by which a copy an earlier version
+// made is told from a file the user changed.
+inline constexpr const char* kShippedListName = "shipped.sha256";
 
 // A seam for tests: called at each step of a first start with the step's
 // name ("locked", "cleaned", "listed"); a test may end the process there as a

@@ -10,6 +10,7 @@
 #include "data/events/EventStore.h"
 #include "data/files/AppPaths.h"
 #include "data/files/AtomicFile.h"
+#include "data/files/Sha256.h"
 
 namespace plevo {
 namespace {
@@ -149,14 +150,22 @@ TEST_F(DataFolderTest, CopiesOfAnEarlierVersionGoUnlessTheUserChangedThem)
     root.Write("data/plevo-calendar/dates/d.evd", "6/6 !sample d\r\n6/6 !mine\r\n"); // changed
     root.Write("data/plevo-calendar/dates/own.evd", "6/6 !my own file\r\n");
     fs::create_directories(UserDir() + "dates/empty-of-mine");
+    // A file whose shipped version has changed since, and one no longer shipped.
+    root.Write("usr/share/plevo-calendar/dates/e.evd", "6/6 !sample e, corrected\r\n");
+    root.Write("usr/share/plevo-calendar/" + std::string(kShippedListName),
+               Sha256Hex("6/6 !sample e\r\n") + "  dates/e.evd\r\n" + Sha256Hex("6/6 !gone\r\n") + "  dates/gone.evd\n"
+                   + "a line that is no digest\n");
+    root.Write("data/plevo-calendar/dates/e.evd", "6/6 !sample e\r\n");   // an earlier version's copy
+    root.Write("data/plevo-calendar/dates/gone.evd", "6/6 !gone\r\n");    // nothing shared would show through
 
     const DataFolder folder = PrepareDataFolder(Env());
     EXPECT_EQ(folder.Error, "");
     for (const char* gone : {"names.inf", "dates/a.evd", "dates/sub/b.evd", "dates/sub", "dates/c.evd",
-                             "dates/empty-of-mine"})
+                             "dates/empty-of-mine", "dates/e.evd"})
         EXPECT_FALSE(fs::exists(UserDir() + gone)) << gone;
     EXPECT_EQ(DataTempDir::Read(UserDir() + "dates/d.evd"), "6/6 !sample d\r\n6/6 !mine\r\n");
     EXPECT_EQ(DataTempDir::Read(UserDir() + "dates/own.evd"), "6/6 !my own file\r\n");
+    EXPECT_EQ(DataTempDir::Read(UserDir() + "dates/gone.evd"), "6/6 !gone\r\n");
     EXPECT_EQ(DataTempDir::Read(UserDir() + "evdfile.ini"), "a.evd\r\nsub/b.evd\r\nc.evd\r\nd.evd\r\nown.evd\r\n");
 
     std::vector<std::string> files;
@@ -171,6 +180,34 @@ TEST_F(DataFolderTest, CopiesOfAnEarlierVersionGoUnlessTheUserChangedThem)
     EXPECT_EQ(PrepareDataFolder(Env()).Error, "");
     EXPECT_TRUE(fs::exists(UserDir() + "dates/c.evd"));
     EXPECT_TRUE(fs::exists(UserDir() + "dates/a.evd"));
+}
+
+TEST(Sha256Test, DigestsAreThoseOfTheStandardsExamples)
+{
+    EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    // 56 bytes: the length no longer fits into the first block.
+    EXPECT_EQ(Sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    EXPECT_EQ(Sha256Hex(std::string(1000000, 'a')), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+// Every shared file as shipped now must be in the list of shipped versions,
+// so that a copy of it is known once the next version has changed it.
+TEST(ShippedListTest, TheSamplesListHoldsEveryFileAsItIsNow)
+{
+    const std::string sample = std::string(PLEVO_SOURCE_DIR) + "/sample/";
+    const std::string list = DataTempDir::Read(sample + kShippedListName);
+    std::vector<std::string> files{"names.inf"};
+    for (const auto& entry : fs::recursive_directory_iterator(sample + "dates")) {
+        if (entry.is_regular_file())
+            files.push_back(entry.path().lexically_relative(sample).string());
+    }
+    ASSERT_GT(files.size(), 1u);
+    for (const std::string& file : files) {
+        const std::string line = Sha256Hex(DataTempDir::Read(sample + file)) + "  " + file + "\n";
+        EXPECT_NE(list.find(line), std::string::npos) << file << " is missing: run scripts/shipped-sums.sh";
+    }
 }
 
 // A first start killed at any step, then started again: the folder is
