@@ -25,12 +25,18 @@ QPixmap Draw(int size, qreal units, const std::function<void(QPainter&)>& draw)
     return pixmap;
 }
 
-QIcon WithDisabled(const QPixmap& normal)
+// A tool button's face, 16 pixels at the usual scale, drawn again at the
+// sizes a screen scaled to 150, 200 or 300 per cent asks for, so that it stays
+// sharp there.
+QIcon ToolFace(const std::function<void(QPainter&)>& draw)
 {
     QIcon icon;
-    icon.addPixmap(normal, QIcon::Normal);
-    icon.addPixmap(normal, QIcon::Active);
-    icon.addPixmap(Greyed(normal), QIcon::Disabled);
+    for (int size : {16, 24, 32, 48}) {
+        const QPixmap normal = Draw(size, 16, draw);
+        icon.addPixmap(normal, QIcon::Normal);
+        icon.addPixmap(normal, QIcon::Active);
+        icon.addPixmap(Greyed(normal), QIcon::Disabled);
+    }
     return icon;
 }
 
@@ -168,9 +174,9 @@ QIcon WindowIcon()
     return icon;
 }
 
-QIcon ToolsIcon() { return WithDisabled(Draw(16, 16, DrawTools)); }
-QIcon EditIcon() { return WithDisabled(Draw(16, 16, DrawEdit)); }
-QIcon ExitIcon() { return WithDisabled(Draw(16, 16, DrawExit)); }
+QIcon ToolsIcon() { return ToolFace(DrawTools); }
+QIcon EditIcon() { return ToolFace(DrawEdit); }
+QIcon ExitIcon() { return ToolFace(DrawExit); }
 
 QPixmap Greyed(const QPixmap& pixmap)
 {

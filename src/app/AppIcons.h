@@ -13,7 +13,8 @@ QPixmap CalendarPage(int size);
 // The window icon: the calendar page at the usual icon sizes.
 QIcon WindowIcon();
 
-// Tool-button faces, 16 x 16, each with a greyed image for the disabled state.
+// Tool-button faces, 16 x 16 and drawn again for scaled screens, each with a
+// greyed image for the disabled state.
 QIcon ToolsIcon(); // a crossed hammer and screwdriver
 QIcon EditIcon();  // a hand writing on a sheet with a pencil
 QIcon ExitIcon();  // a figure walking out through a door

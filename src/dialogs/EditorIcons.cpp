@@ -23,12 +23,16 @@ const QColor kBlue(0, 0, 255);
 const QColor kWhite(255, 255, 255);
 const QColor kGreen(0, 128, 0);
 
+// A picture drawn on a grid of `units` x `units` cells, each cell `size` /
+// `units` pixels: at twice the size every cell is a sharp 2 x 2 block, not
+// a blurred enlargement.
 template <typename Draw>
-QPixmap Picture(int size, Draw draw)
+QPixmap Picture(int size, int units, Draw draw)
 {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
+    p.scale(qreal(size) / units, qreal(size) / units);
     draw(p);
     return pixmap;
 }
@@ -47,8 +51,7 @@ void Line(QPainter& p, int x1, int y1, int x2, int y2, const QColor& colour)
 
 QPixmap DateBook(int size)
 {
-    return Picture(size, [size](QPainter& p) {
-        p.scale(size / 32.0, size / 32.0);
+    return Picture(size, 32, [](QPainter& p) {
         // Cover and the two pages of the open book.
         p.fillRect(1, 9, 30, 21, kNavy);
         Box(p, 2, 7, 14, 21, kWhite, kGray);
@@ -81,9 +84,9 @@ QPixmap DateBook(int size)
     });
 }
 
-QPixmap OpenFolder()
+QPixmap OpenFolder(int size)
 {
-    return Picture(16, [](QPainter& p) {
+    return Picture(size, 16, [](QPainter& p) {
         // The folder's back, then its open flap in front.
         p.fillRect(1, 6, 3, 1, kBlack);
         p.fillRect(0, 7, 11, 8, kBlack);
@@ -108,9 +111,9 @@ QPixmap OpenFolder()
     });
 }
 
-QPixmap Diskette()
+QPixmap Diskette(int size)
 {
-    return Picture(16, [](QPainter& p) {
+    return Picture(size, 16, [](QPainter& p) {
         p.fillRect(1, 1, 14, 14, kBlack);
         p.fillRect(2, 2, 12, 12, kNavy);
         // The label and the metal shutter.
@@ -122,9 +125,9 @@ QPixmap Diskette()
     });
 }
 
-QPixmap Letters()
+QPixmap Letters(int size)
 {
-    return Picture(16, [](QPainter& p) {
+    return Picture(size, 16, [](QPainter& p) {
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(9);
         font.setBold(true);
@@ -139,9 +142,9 @@ QPixmap Letters()
     });
 }
 
-QPixmap Printer()
+QPixmap Printer(int size)
 {
-    return Picture(16, [](QPainter& p) {
+    return Picture(size, 16, [](QPainter& p) {
         // Paper coming out at the top, the body, and its paper tray slot.
         Box(p, 4, 1, 8, 6, kWhite, kBlack);
         p.fillRect(5, 3, 5, 1, kGray);
@@ -154,9 +157,9 @@ QPixmap Printer()
     });
 }
 
-QPixmap Binoculars()
+QPixmap Binoculars(int size)
 {
-    return Picture(16, [](QPainter& p) {
+    return Picture(size, 16, [](QPainter& p) {
         // Two barrels with their eyepieces above and the bridge between.
         for (int x : {1, 9}) {
             Box(p, x + 1, 2, 4, 5, kGray, kBlack);
@@ -168,9 +171,9 @@ QPixmap Binoculars()
     });
 }
 
-QPixmap ContactCard()
+QPixmap ContactCard(int size)
 {
-    return Picture(16, [](QPainter& p) {
+    return Picture(size, 16, [](QPainter& p) {
         // An address card with a person on it, and a green arrow from it into the text.
         Box(p, 0, 1, 12, 9, kWhite, kBlack);
         p.fillRect(2, 3, 3, 3, kMaroon);
@@ -185,10 +188,13 @@ QPixmap ContactCard()
     });
 }
 
-QIcon IconOf(const QPixmap& pixmap)
+// The tool buttons' 16-pixel pictures, drawn again whole cells larger for
+// screens scaled to 200 and 300 per cent.
+QIcon IconOf(QPixmap (*picture)(int size))
 {
     QIcon icon;
-    icon.addPixmap(pixmap);
+    for (int size : {16, 32, 48})
+        icon.addPixmap(picture(size));
     return icon;
 }
 
@@ -197,16 +203,16 @@ QIcon IconOf(const QPixmap& pixmap)
 QIcon EditorIcons::Window()
 {
     QIcon icon;
-    icon.addPixmap(DateBook(16));
-    icon.addPixmap(DateBook(32));
+    for (int size : {16, 24, 32, 48, 64})
+        icon.addPixmap(DateBook(size));
     return icon;
 }
 
-QIcon EditorIcons::OpenFile() { return IconOf(OpenFolder()); }
-QIcon EditorIcons::SaveFile() { return IconOf(Diskette()); }
-QIcon EditorIcons::Font() { return IconOf(Letters()); }
-QIcon EditorIcons::Print() { return IconOf(Printer()); }
-QIcon EditorIcons::Find() { return IconOf(Binoculars()); }
-QIcon EditorIcons::Import() { return IconOf(ContactCard()); }
+QIcon EditorIcons::OpenFile() { return IconOf(OpenFolder); }
+QIcon EditorIcons::SaveFile() { return IconOf(Diskette); }
+QIcon EditorIcons::Font() { return IconOf(Letters); }
+QIcon EditorIcons::Print() { return IconOf(Printer); }
+QIcon EditorIcons::Find() { return IconOf(Binoculars); }
+QIcon EditorIcons::Import() { return IconOf(ContactCard); }
 
 } // namespace plevo

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
 
 namespace plevo::testing {
 namespace {
@@ -144,6 +145,28 @@ TEST_F(WindowSizeTest, APlaceOnAScreenThatIsGoneOpensCentredAndASmallSizeAtTheDe
         else
             EXPECT_EQ(window->geometry().topLeft(), QPoint(c.kept.left, c.kept.top));
         window->hide();
+    }
+}
+
+// A screen scaled to 200 per cent asks the tool buttons for 32 device pixels:
+// each face, normal and greyed, is drawn at that size rather than its
+// 16-pixel picture enlarged and blurred.
+TEST_F(WindowSizeTest, ToolButtonFacesAreDrawnForAScreenScaledTwice)
+{
+    const auto window = Open();
+    for (const char* name : {"sbTools", "sbEdit", "sbExit"}) {
+        SCOPED_TRACE(name);
+        auto* button = Child<QToolButton>(*window, name);
+        ASSERT_NE(button, nullptr);
+        const QIcon icon = button->icon();
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+            const QPixmap twice = icon.pixmap(button->iconSize(), 2.0, mode);
+            EXPECT_EQ(twice.size(), QSize(32, 32));
+            EXPECT_EQ(twice.devicePixelRatio(), 2.0);
+            EXPECT_EQ(twice.toImage().convertToFormat(QImage::Format_ARGB32),
+                      icon.pixmap(QSize(32, 32), 1.0, mode).toImage().convertToFormat(QImage::Format_ARGB32))
+                << "the picture drawn for 32 pixels";
+        }
     }
 }
 

@@ -351,5 +351,33 @@ TEST(EditorIconsTest, PicturesAreDrawnAndTheWindowIconHoldsAYellowPencil)
     EXPECT_GT(yellow, 10);
 }
 
+// On a screen scaled to 200 per cent a tool button asks for 32 device pixels:
+// every picture is drawn again at that size, not its 16 pixels enlarged. A
+// picture of cells (the diskette) keeps every cell a sharp 2 x 2 block of the
+// small picture's colour; curves and letters are drawn finer.
+TEST(EditorIconsTest, PicturesAreDrawnAgainForAScreenScaledTwice)
+{
+    const std::pair<const char*, QIcon> icons[] = {
+        {"open", EditorIcons::OpenFile()}, {"save", EditorIcons::SaveFile()}, {"font", EditorIcons::Font()},
+        {"print", EditorIcons::Print()},   {"find", EditorIcons::Find()},     {"import", EditorIcons::Import()},
+    };
+    for (const auto& [name, icon] : icons) {
+        SCOPED_TRACE(name);
+        const QPixmap twice = icon.pixmap(QSize(16, 16), 2.0);
+        EXPECT_EQ(twice.size(), QSize(32, 32));
+        EXPECT_EQ(twice.devicePixelRatio(), 2.0);
+    }
+
+    const QImage big = EditorIcons::SaveFile().pixmap(QSize(16, 16), 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage small = EditorIcons::SaveFile().pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(big.size(), QSize(32, 32));
+    ASSERT_EQ(small.size(), QSize(16, 16));
+    int unlike = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            unlike += big.pixel(x, y) != small.pixel(x / 2, y / 2) ? 1 : 0;
+    EXPECT_EQ(unlike, 0);
+}
+
 } // namespace
 } // namespace plevo::test
