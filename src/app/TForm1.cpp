@@ -170,13 +170,54 @@ void LoadInPlaceOf(QWidget* parent, List& held, const QString& what, const QStri
 
 } // namespace
 
-// What a reload read aside: the lists and how reading them went.
+// What the lists show besides the data: the day, the searches, the settings
+// and the coming days. A reload fills its lists aside for the query the
+// window had when it began; the window takes them only while it still has it.
+struct ShownQuery {
+    DisplaySettings settings;
+    CivilDate date;
+    std::optional<int> year;
+    std::optional<std::pair<std::string, bool>> keyword;
+    std::chrono::year_month_day today;
+    int daysAhead = 0;
+
+    friend bool operator==(const ShownQuery&, const ShownQuery&) = default;
+};
+
+// The lists filled aside from reloaded data, for ShownQuery `query`.
+struct FilledViews {
+    ShownQuery query;
+    GridTable day;
+    DayViewText dayText;
+    GridTable year;
+    ViewText yearText;
+    GridTable keyword;
+    ViewText keywordText;
+    GridTable upcoming;
+    std::vector<UpcomingRow> upcomingRows;
+
+    void Fill(const EventStore& events, const NameDayList& nameDays)
+    {
+        dayText = ShowDayEvents(day, events, nameDays, query.settings, query.date);
+        if (query.year)
+            yearText = SearchYear(year, events, query.settings, *query.year);
+        if (query.keyword)
+            keywordText = SearchKeyword(keyword, events, query.settings, query.keyword->first, query.keyword->second);
+        upcomingRows = FillUpcomingGrid(upcoming, events, TotalEventCount(events), nameDays, query.settings,
+                                        DayWindow(query.today, query.daysAhead), query.today);
+    }
+};
+
+// What a reload read aside: the lists, how reading them went, and the views
+// filled from them.
 struct ReloadedData {
     EventStore events;
     NameDayList nameDays;
     FileResult eventsRead;
     FileResult namesRead;
     bool outOfMemory = false;
+    // Empty when filling them ran out of memory: the window fills them itself.
+    std::optional<FilledViews> views;
 
     void Load(const AppPaths& paths)
     {
@@ -187,6 +228,14 @@ struct ReloadedData {
             outOfMemory = true;
             EventStore().swap(events);
             NameDayList().swap(nameDays);
+            views.reset();
+            return;
+        }
+        try {
+            if (views)
+                views->Fill(events, nameDays);
+        } catch (const std::bad_alloc&) {
+            views.reset();
         }
     }
 };
@@ -540,9 +589,8 @@ void TForm1::scheduleMidnight()
 
 void TForm1::ShowUpcomingDays()
 {
-    const std::chrono::year_month_day today = YmdOf(SerialToDate(vxCalendar1->Today()));
-    const int following =
-        std::max(kLeastDaysAhead, ReadReminderSettings(paths_.SettingsPath).daysAhead);
+    const std::chrono::year_month_day today = shownToday();
+    const int following = shownDaysAhead();
     platform::RunUnlessOutOfMemory(
         this, platform::OutOfMemoryText(QStringLiteral("показать ближайшие дни")),
         [&] {
@@ -556,6 +604,18 @@ void TForm1::ShowUpcomingDays()
             ResetGrid(SGUpcoming->Table(), DayGridColumns());
             SGUpcoming->TableChanged();
         });
+}
+
+std::chrono::year_month_day TForm1::shownToday() const { return YmdOf(SerialToDate(vxCalendar1->Today())); }
+
+int TForm1::shownDaysAhead() const
+{
+    return std::max(kLeastDaysAhead, ReadReminderSettings(paths_.SettingsPath).daysAhead);
+}
+
+ShownQuery TForm1::shownQuery() const
+{
+    return {settings_, vxCalendar1->CurrentDate(), searchedYear_, searchedKeyword_, shownToday(), shownDaysAhead()};
 }
 
 void TForm1::OpenUpcomingRow(int row)
@@ -662,8 +722,11 @@ void TForm1::ShowDayEvents()
 
 void TForm1::fillDayView()
 {
-    const DayViewText text =
-        plevo::ShowDayEvents(SGCalendar->Table(), events_, nameDays_, settings_, vxCalendar1->CurrentDate());
+    showDayText(plevo::ShowDayEvents(SGCalendar->Table(), events_, nameDays_, settings_, vxCalendar1->CurrentDate()));
+}
+
+void TForm1::showDayText(const DayViewText& text)
+{
     SGCalendar->TableChanged();
     dayCount_ = text.count;
     DateText1->setText(FromUtf8(text.caption));
@@ -717,13 +780,15 @@ void TForm1::runYearSearch(int year)
 {
     platform::RunUnlessOutOfMemory(
         this, platform::OutOfMemoryText(QStringLiteral("показать события года")),
-        [&] {
-            const ViewText text = SearchYear(SGChronolog->Table(), events_, settings_, year);
-            SGChronolog->TableChanged();
-            yearCount_ = text.count;
-            Label2->setText(FromUtf8(text.caption));
-        },
+        [&] { showYearText(SearchYear(SGChronolog->Table(), events_, settings_, year)); },
         [this] { resetYearView(); });
+}
+
+void TForm1::showYearText(const ViewText& text)
+{
+    SGChronolog->TableChanged();
+    yearCount_ = text.count;
+    Label2->setText(FromUtf8(text.caption));
 }
 
 void TForm1::ButtonArchivClick()
@@ -737,14 +802,15 @@ void TForm1::runKeywordSearch(const std::string& typed, bool caseSensitive)
 {
     platform::RunUnlessOutOfMemory(
         this, platform::OutOfMemoryText(QStringLiteral("показать найденные события")),
-        [&] {
-            const ViewText text =
-                SearchKeyword(SGArhivar->Table(), events_, settings_, typed, caseSensitive);
-            SGArhivar->TableChanged();
-            keywordCount_ = text.count;
-            Label3->setText(FromUtf8(text.caption));
-        },
+        [&] { showKeywordText(SearchKeyword(SGArhivar->Table(), events_, settings_, typed, caseSensitive)); },
         [this] { resetKeywordSearch(); });
+}
+
+void TForm1::showKeywordText(const ViewText& text)
+{
+    SGArhivar->TableChanged();
+    keywordCount_ = text.count;
+    Label3->setText(FromUtf8(text.caption));
 }
 
 void TForm1::applyHintTime()
@@ -832,6 +898,8 @@ void TForm1::ReloadChangedData()
     }
     watch_->Rewatch();
     auto data = std::make_shared<ReloadedData>();
+    data->views.emplace();
+    data->views->query = shownQuery();
     loader_ = QThread::create([paths = paths_, data] { data->Load(paths); });
     connect(loader_, &QThread::finished, this, [this, data] {
         loader_->deleteLater();
@@ -872,16 +940,38 @@ void TForm1::showReloaded(ReloadedData& data)
     std::vector<Kept> kept;
     for (TPlevoStringGrid1* grid : {SGCalendar, SGChronolog, SGArhivar, SGUpcoming})
         kept.push_back({grid, grid->TopRow()});
-    ShowDayEvents();
-    if (searchedYear_)
-        runYearSearch(*searchedYear_);
-    else
-        resetYearView();
-    if (searchedKeyword_)
-        runKeywordSearch(searchedKeyword_->first, searchedKeyword_->second);
-    else
-        resetKeywordSearch();
-    ShowUpcomingDays();
+    if (data.views && data.views->query == shownQuery()) {
+        // Filled aside for what the window still shows: only taken over here.
+        FilledViews& views = *data.views;
+        SGCalendar->Table().SwapCells(views.day);
+        showDayText(views.dayText);
+        if (searchedYear_) {
+            SGChronolog->Table().SwapCells(views.year);
+            showYearText(views.yearText);
+        } else {
+            resetYearView();
+        }
+        if (searchedKeyword_) {
+            SGArhivar->Table().SwapCells(views.keyword);
+            showKeywordText(views.keywordText);
+        } else {
+            resetKeywordSearch();
+        }
+        SGUpcoming->Table().SwapCells(views.upcoming);
+        upcomingRows_.swap(views.upcomingRows);
+        SGUpcoming->TableChanged();
+    } else {
+        ShowDayEvents();
+        if (searchedYear_)
+            runYearSearch(*searchedYear_);
+        else
+            resetYearView();
+        if (searchedKeyword_)
+            runKeywordSearch(searchedKeyword_->first, searchedKeyword_->second);
+        else
+            resetKeywordSearch();
+        ShowUpcomingDays();
+    }
     for (const Kept& k : kept)
         k.grid->SetTopRow(k.top);
     emit Reloaded();

@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -31,6 +32,9 @@ namespace plevo {
 class CalendarClock;
 class DataWatch;
 struct ReloadedData;
+struct ShownQuery;
+struct DayViewText;
+struct ViewText;
 class EventGridLook;
 class TAboutBox;
 class TevdEdit;
@@ -129,6 +133,12 @@ private:
     void LoadEventStore();
     void LoadNameDays();
     void fillDayView();
+    void showDayText(const DayViewText& text);
+    void showYearText(const ViewText& text);
+    void showKeywordText(const ViewText& text);
+    std::chrono::year_month_day shownToday() const;
+    int shownDaysAhead() const;
+    ShownQuery shownQuery() const;
     void resetDayView();
     void resetYearView();
     void resetKeywordSearch();

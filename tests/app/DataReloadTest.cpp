@@ -128,6 +128,47 @@ TEST_F(DataReloadTest, AChangeOnDiskIsShownWithinASecondKeepingDateTabSearchesAn
     EXPECT_EQ(form->NameDays().size(), 1u);
 }
 
+// The lists of a reload are filled aside for the date and searches the window
+// had when it began. Whatever the user picks before the new data arrive is
+// what they are shown for.
+TEST_F(DataReloadTest, WhatIsPickedWhileAReloadRunsIsShownFromTheNewData)
+{
+    auto* calendar = Child<TvxCalendar>("vxCalendar1");
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    struct Step {
+        const char* name;
+        std::function<void()> pick;
+        const char* grid;
+        QString shown; // a description of the new data the list shows afterwards
+    } const steps[] = {
+        {"a date", [&] { calendar->SetDate(calendar->Today() + 1); }, "SGCalendar",
+         QStringLiteral("Завтрашнее из новых данных")},
+        {"a year",
+         [&] {
+             Child<QSpinBox>("EditYear")->setValue(1812);
+             QTest::mouseClick(Child<QPushButton>("ButtonChrono"), Qt::LeftButton);
+         },
+         "SGChronolog", QStringLiteral("Бородино из новых данных")},
+        {"a search text",
+         [&] {
+             Child<QLineEdit>("EditKeyWord")->clear();
+             TypeText(Child<QLineEdit>("EditKeyWord"), QStringLiteral("новых"));
+             QTest::mouseClick(Child<QPushButton>("ButtonArchiv"), Qt::LeftButton);
+         },
+         "SGArhivar", QStringLiteral("Бородино из новых данных")},
+    };
+    Replace("dates/more.evd", {DayMonth(tomorrow) + QStringLiteral(" *Завтрашнее из новых данных"),
+                               QStringLiteral("7.9.1812 *Бородино из новых данных")});
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        QSignalSpy reloaded(form.get(), &TForm1::Reloaded);
+        form->ReloadChangedData();
+        step.pick(); // before the reload can be shown: it is shown from the window's loop
+        ASSERT_TRUE(reloaded.wait(5000));
+        EXPECT_TRUE(Descriptions(step.grid).contains(step.shown)) << Descriptions(step.grid).join('|').toStdString();
+    }
+}
+
 TEST_F(DataReloadTest, AFileThatDisappearsIsToldOnceInTheStatusAndNotInABox)
 {
     QSignalSpy reloaded(form.get(), &TForm1::Reloaded);

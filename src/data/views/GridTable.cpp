@@ -51,6 +51,16 @@ void GridTable::SetRowCount(int count)
     }
 }
 
+void GridTable::SwapCells(GridTable& other) noexcept
+{
+    columns_.swap(other.columns_);
+    std::swap(rowCount_, other.rowCount_);
+    std::swap(reservedRows_, other.reservedRows_);
+    std::swap(fixedRows_, other.fixedRows_);
+    std::swap(fixedCols_, other.fixedCols_);
+    std::swap(SortColumn, other.SortColumn);
+}
+
 void GridTable::ReleaseMemory()
 {
     for (auto& column : columns_)

@@ -31,6 +31,11 @@ public:
 
     const std::string& Cell(int col, int row) const;
     void SetCell(int col, int row, std::string text);
+    // Exchanges the rows, columns and cells with `other`, a table filled
+    // elsewhere (on another thread, say); the settings and hooks of each
+    // table stay with it.
+    void SwapCells(GridTable& other) noexcept;
+
     // The text of a cell to rewrite in place, nullptr outside the table: a
     // grid refilled row by row reuses the memory its cells held before.
     std::string* EditCell(int col, int row);
