@@ -173,8 +173,9 @@ void RemoveUntouchedCopies(const std::string& shared, const std::string& data)
 
 // A first start of the user's folder, under the seeding lock: the copies of
 // an earlier version removed, "dates/" made, the shared file list written
-// whole unless the user has one, then the mark that all this is done. Empty
-// on success, else a message naming what failed.
+// whole unless the user has one, then the mark that all this is done. A
+// settled folder whose file list has gone gets the shared one again, as a
+// new folder would. Empty on success, else a message naming what failed.
 std::string Settle(const std::string& shared, const std::string& data)
 {
     const std::string lockPath = data + kSeedLockName;
@@ -188,8 +189,10 @@ std::string Settle(const std::string& shared, const std::string& data)
     Step("locked");
     std::string error;
     // Another program may have settled the folder while this one waited.
-    if (!Exists(data + kSeededMarkName)) {
-        RemoveUntouchedCopies(shared, data);
+    const bool settled = Exists(data + kSeededMarkName);
+    if (!settled || !Exists(data + kFileListName)) {
+        if (!settled)
+            RemoveUntouchedCopies(shared, data);
         Step("cleaned");
         if (const std::string reason = MakeFolders(data + kDatesFolder); !reason.empty()) {
             error = "Не удалось создать папку " + data + kDatesFolder + ": " + reason;
@@ -202,7 +205,7 @@ std::string Settle(const std::string& shared, const std::string& data)
         }
         Step("listed");
         // Without a file list (no sample to take it from) the next start tries again.
-        if (error.empty() && Exists(data + kFileListName)) {
+        if (!settled && error.empty() && Exists(data + kFileListName)) {
             if (const FileResult marked = WriteFileAtomic(data + kSeededMarkName, "shared dates\n"); !marked)
                 error = "Не удалось записать файл " + data + kSeededMarkName + ": " + ReasonText(marked.error().code);
         }
@@ -308,7 +311,7 @@ DataFolder PrepareDataFolder(const DataEnvironment& env)
         folder.Error = "Не удалось найти папку данных: не заданы ни XDG_DATA_HOME, ни HOME";
     } else if (const std::string reason = MakeFolders(where.DataDir); !reason.empty()) {
         folder.Error = "Не удалось создать папку данных " + where.DataDir + ": " + reason;
-    } else if (!Exists(where.DataDir + kSeededMarkName)) {
+    } else if (!Exists(where.DataDir + kSeededMarkName) || !Exists(where.DataDir + kFileListName)) {
         if (std::string error = Settle(where.SharedDir, where.DataDir); !error.empty()) {
             // A folder of an earlier version that may be read but not written
             // is still the user's: it is shown, and its changes would be lost.

@@ -130,9 +130,20 @@ TEST_F(DataFolderTest, FirstStartGivesTheUserTheFileListAndReadsTheSharedDatesWh
     // The user's own list and folder are never filled again: an entry
     // removed from the list stays removed.
     root.Write("data/plevo-calendar/evdfile.ini", "a.evd\r\n");
+    root.Write("data/plevo-calendar/dates/a.evd", "6/6 !sample a\r\n"); // the user's copy, now
     EXPECT_EQ(PrepareDataFolder(Env()).Error, "");
     EXPECT_EQ(DataTempDir::Read(UserDir() + "evdfile.ini"), "a.evd\r\n");
-    EXPECT_TRUE(fs::is_empty(UserDir() + "dates"));
+    EXPECT_EQ(DataTempDir::Read(UserDir() + "dates/a.evd"), "6/6 !sample a\r\n");
+
+    // A file list the user deleted comes back from the sample, and the
+    // folder stays the user's to write.
+    fs::remove(UserDir() + "evdfile.ini");
+    const DataFolder again = PrepareDataFolder(Env());
+    EXPECT_EQ(again.Error, "");
+    EXPECT_EQ(again.Paths.AppDir, UserDir());
+    EXPECT_EQ(again.Paths.WritesRefused, "");
+    EXPECT_EQ(DataTempDir::Read(UserDir() + "evdfile.ini"), DataTempDir::Read(SharedDir() + "evdfile.ini"));
+    EXPECT_EQ(DataTempDir::Read(UserDir() + "dates/a.evd"), "6/6 !sample a\r\n");
 }
 
 // What an earlier version left: the whole sample copied into the user's
