@@ -122,6 +122,10 @@ FileResult ReadTextRuns(const std::string& path, std::string& buffer,
     chunk = std::max<std::size_t>(chunk, 1);
     // The bytes the file's size says are still to come.
     auto left = static_cast<std::uintmax_t>(std::max<off_t>(st.st_size, 0));
+    // A small file is read in one piece of its size (and a byte more, to meet
+    // its end): the buffer is not grown and cleared to a whole chunk for a
+    // few lines. A file that grows meanwhile is read on in pieces of that size.
+    chunk = static_cast<std::size_t>(std::min<std::uintmax_t>(chunk, std::max<std::uintmax_t>(left + 1, 4096)));
     std::size_t held = 0; // bytes of an unfinished line at the front of the buffer
     bool end = false;
     while (!end) {
