@@ -89,15 +89,17 @@ int main(int argc, char** argv)
         QEventLoop loop;
         QObject::connect(&form, &plevo::TForm1::Reloaded, &loop, &QEventLoop::quit);
         QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        // The clocks start when the new file is in place: writing it is this
+        // program's work, not the window's.
+        if (!ReplaceEventFile(file, run)) {
+            std::fprintf(stderr, "cannot replace %s\n", qPrintable(file));
+            return 1;
+        }
         longestGap = 0;
         sinceTick.start();
         ticker.start();
         QElapsedTimer shown;
         shown.start();
-        if (!ReplaceEventFile(file, run)) {
-            std::fprintf(stderr, "cannot replace %s\n", qPrintable(file));
-            return 1;
-        }
         loop.exec();
         ticker.stop();
         const qint64 ms = shown.elapsed();
