@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -624,6 +625,76 @@ TEST_F(PlevoQuery, LinesOfManyChunksAreReadWhole)
     const plevo::DayViewText text = plevo::ShowDayEvents(grid, store, names, plevo::DisplaySettings(), plevo::CivilDate{2003, 6, 6});
     ASSERT_EQ(text.count, 4);
     EXPECT_EQ(Run({"--tsv", "day", "2003-06-06"}).out, Tsv(grid, text.caption, &text.nameDays));
+}
+
+// An answer is written as it is made, a long text in pieces that end between
+// characters: a line of megabytes whose description and comment repeat a
+// piece of text (tab, control characters of C0 and C1, a backslash, letters of
+// two, three and four bytes) reads in every answer exactly as the same line
+// with the piece once, the converted piece repeated.
+TEST_F(PlevoQuery, ALineOfMegabytesIsAnsweredAsItsShortForm)
+{
+    const std::string description = "Ab\tв\x01Ё\\✓😀\xC2\x85z"; // 19 bytes
+    const std::string comment = "ю\x02{";                       // a line of the comment each
+    const auto writeLine = [&](std::size_t times) {
+        std::string line = "6/6/2000 %НАЧАЛО";
+        for (std::size_t i = 0; i < times; ++i)
+            line += description;
+        line += "КОНЕЦ{ПЕРВАЯ";
+        for (std::size_t i = 0; i < times; ++i)
+            line += comment;
+        line += "ПОСЛЕДНЯЯ\r\n";
+        std::ofstream file(dir / "dates" / "huge.evd", std::ios::binary);
+        file << "6/6 !Рядом\r\n" << line << "7/6/2000 %После\r\n";
+    };
+    WriteCp1251("evdfile.ini", {"first.evd", "huge.evd"});
+    // The answer for the line of `times` pieces, from that of the line of one.
+    const auto repeated = [](std::string answer, std::size_t times) {
+        for (const auto& [open, close] : {std::pair<std::string, std::string>{"НАЧАЛО", "КОНЕЦ"},
+                                          std::pair<std::string, std::string>{"ПЕРВАЯ", "ПОСЛЕДНЯЯ"}}) {
+            const std::size_t from = answer.find(open);
+            const std::size_t to = answer.find(close, from);
+            if (from == std::string::npos || to == std::string::npos)
+                return std::string("no ") + open + " ... " + close + " in the short answer";
+            const std::size_t start = from + open.size();
+            const std::string piece = answer.substr(start, to - start);
+            std::string pieces;
+            pieces.reserve(piece.size() * times);
+            for (std::size_t i = 0; i < times; ++i)
+                pieces += piece;
+            answer.replace(start, piece.size(), pieces);
+        }
+        return answer;
+    };
+    const std::size_t times = 60000; // over a megabyte of text, many pieces
+    const std::vector<std::vector<std::string>> commands = {
+        {"--tsv", "day", "2003-06-06"},
+        {"day", "2003-06-06"},
+        {"--tsv", "upcoming", "1", "--from", "2003-06-06"},
+        {"upcoming", "2", "--from", "2003-06-05"},
+        {"--tsv", "year", "2000"},
+        {"year", "2000"},
+        {"--tsv", "search", "--nocase", "последняя"},
+        {"search", "--nocase", "ПоследнЯЯ"},
+    };
+    std::vector<std::string> expected;
+    writeLine(1);
+    for (const auto& command : commands) {
+        const Outcome r = Run(command);
+        ASSERT_EQ(r.status, 0) << command[1] << r.err;
+        expected.push_back(repeated(r.out, times));
+    }
+    writeLine(times);
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const Outcome r = Run(commands[i]);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::size_t differs =
+            std::mismatch(r.out.begin(), r.out.end(), expected[i].begin(), expected[i].end()).first - r.out.begin();
+        EXPECT_TRUE(r.out == expected[i])
+            << commands[i][0] << " " << commands[i][1] << ": " << r.out.size() << " bytes, expected "
+            << expected[i].size() << "; from byte " << differs << " \"" << r.out.substr(differs, 40) << "\" instead of \""
+            << expected[i].substr(differs, 40) << "\"";
+    }
 }
 
 // The window searches nothing for a text under three characters; a script is

@@ -123,6 +123,36 @@ int Reply::Finish()
     return kExitWriteFailed;
 }
 
+AnswerStream::AnswerStream(Reply& reply) : reply_(reply)
+{
+    out_.reserve(kFlushBytes + 4 * kPieceBytes);
+}
+
+void AnswerStream::Append(std::string_view text, Appender append)
+{
+    while (text.size() > kPieceBytes) {
+        const std::string_view piece = utf8::LeadingPiece(text, kPieceBytes);
+        append(out_, piece);
+        text.remove_prefix(piece.size());
+        Flush();
+    }
+    append(out_, text);
+}
+
+void AnswerStream::Flush()
+{
+    if (out_.size() < kFlushBytes)
+        return;
+    reply_.Write(out_);
+    out_.clear();
+}
+
+void AnswerStream::Finish()
+{
+    reply_.Write(out_);
+    out_.clear();
+}
+
 int QueryMain(int argc, char** argv, std::string program, const Answer& answer)
 {
     HoldClosedOutputs();

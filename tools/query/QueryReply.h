@@ -66,6 +66,33 @@ private:
     int writeError_ = 0;
 };
 
+// An answer written as it is made: its bytes gather in a buffer that goes to
+// the reply whenever it holds a megabyte, and a long text is converted into
+// it piece by piece (pieces that end between characters), so that an answer
+// is never held whole: a line of hundreds of megabytes costs the buffer here.
+class AnswerStream {
+public:
+    explicit AnswerStream(Reply& reply);
+
+    // For short texts and the signs between them.
+    std::string& Out() { return out_; }
+    // Appends `text` through `append(out, piece)`, which converts a piece
+    // the way it would the whole text (character by character).
+    using Appender = void (*)(std::string& out, std::string_view piece);
+    void Append(std::string_view text, Appender append);
+    // Hands on what is gathered when it is a megabyte or more.
+    void Flush();
+    // Hands on everything gathered.
+    void Finish();
+
+private:
+    static constexpr std::size_t kFlushBytes = 1 << 20;
+    static constexpr std::size_t kPieceBytes = 64 << 10;
+
+    Reply& reply_;
+    std::string out_;
+};
+
 // What a program does with a query it has read; it may throw UsageError
 // before it writes anything.
 using Answer = std::function<void(const Query&, Reply&)>;

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "QueryReply.h"
 #include "data/events/Color.h"
 #include "data/events/EventLine.h"
 #include "data/events/Settings.h"
@@ -13,21 +14,6 @@
 #include "data/views/Views.h"
 
 namespace plevo::query {
-
-std::vector<std::string_view> SplitCrLf(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    if (text.empty())
-        return lines;
-    for (;;) {
-        const std::size_t end = text.find("\r\n");
-        lines.push_back(text.substr(0, end));
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 2);
-    }
-    return lines;
-}
 
 Style Style::ForStandardOutput(const DisplaySettings& settings)
 {
@@ -47,7 +33,7 @@ std::string Style::RowStart(std::string_view marker) const
            std::to_string(rgb.blue) + "m";
 }
 
-void WriteTable(std::string& out, const GridTable& grid, const GridColumns& layout, const std::string& caption,
+void WriteTable(AnswerStream& stream, const GridTable& grid, const GridColumns& layout, const std::string& caption,
                 const std::vector<std::string>* nameDays, const Style& style)
 {
     std::vector<int> shown{layout.date};
@@ -65,6 +51,7 @@ void WriteTable(std::string& out, const GridTable& grid, const GridColumns& layo
     for (std::size_t k = 0; k + 1 < shown.size(); ++k)
         indent += widths[k] + 2;
 
+    std::string& out = stream.Out();
     out += style.Bold();
     utf8::AppendPrintable(out, caption);
     out += style.Reset();
@@ -74,19 +61,20 @@ void WriteTable(std::string& out, const GridTable& grid, const GridColumns& layo
         out += start;
         for (std::size_t k = 0; k < shown.size(); ++k) {
             const std::string_view cell = TrimControls(grid.Cell(shown[k], row));
-            utf8::AppendPrintable(out, cell);
+            stream.Append(cell, utf8::AppendPrintable);
             if (k + 1 < shown.size())
                 out.append(widths[k] - utf8::CountChars(cell) + 2, ' ');
         }
-        const std::vector<std::string_view> comment = SplitCrLf(grid.Cell(layout.comment, row));
-        for (std::size_t k = 1; k < comment.size(); ++k) {
+        ForEachCommentLine(grid.Cell(layout.comment, row), [&](std::string_view line) {
             out += '\n';
             out.append(indent + 2, ' ');
-            utf8::AppendPrintable(out, comment[k]);
-        }
+            stream.Append(line, utf8::AppendPrintable);
+            stream.Flush();
+        });
         if (!start.empty())
             out += style.Reset();
         out += '\n';
+        stream.Flush();
     }
     if (nameDays && !nameDays->empty()) {
         out += '\n';
@@ -96,8 +84,9 @@ void WriteTable(std::string& out, const GridTable& grid, const GridColumns& layo
         out += '\n';
         for (const std::string& name : *nameDays) {
             out += "  ";
-            utf8::AppendPrintable(out, TrimControls(name));
+            stream.Append(TrimControls(name), utf8::AppendPrintable);
             out += '\n';
+            stream.Flush();
         }
     }
 }

@@ -14,8 +14,21 @@ struct DisplaySettings;
 // terminal.
 namespace plevo::query {
 
-// The lines of a comment cell, split at CR LF; none for an empty cell.
-std::vector<std::string_view> SplitCrLf(std::string_view text);
+class AnswerStream;
+
+// Hands `onLine` the lines of a comment cell after its first (the cell
+// starts with a line break, and its lines are parted by CR LF), one by one:
+// a comment of millions of lines is never listed whole.
+template <class OnLine>
+void ForEachCommentLine(std::string_view cell, OnLine&& onLine)
+{
+    std::size_t end = cell.find("\r\n");
+    while (end != std::string_view::npos) {
+        cell.remove_prefix(end + 2);
+        end = cell.find("\r\n");
+        onLine(cell.substr(0, end));
+    }
+}
 
 struct Style {
     bool colour = false;
@@ -33,7 +46,7 @@ struct Style {
 
 // day, year and search: the caption, the shown columns with each comment line
 // indented under its row, and the name days when given.
-void WriteTable(std::string& out, const GridTable& grid, const GridColumns& layout, const std::string& caption,
+void WriteTable(AnswerStream& out, const GridTable& grid, const GridColumns& layout, const std::string& caption,
                 const std::vector<std::string>* nameDays, const Style& style);
 
 } // namespace plevo::query

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "QueryReply.h"
 #include "data/views/GridTable.h"
 #include "data/views/Views.h"
 
@@ -68,24 +69,27 @@ void AppendNameDay(std::string& out, std::string_view name)
     AppendEscaped(out, TrimControls(name));
 }
 
-void WriteTsv(std::string& out, const GridTable& grid, const std::string& caption,
+void WriteTsv(AnswerStream& stream, const GridTable& grid, const std::string& caption,
               const std::vector<std::string>* nameDays)
 {
+    std::string& out = stream.Out();
     AppendEscaped(out, caption);
     out += '\n';
     for (int row = 1; row < grid.RowCount(); ++row) {
         for (int col = 0; col < grid.ColCount(); ++col) {
             if (col)
                 out += '\t';
-            AppendEscaped(out, grid.Cell(col, row));
+            stream.Append(grid.Cell(col, row), AppendEscaped);
         }
         out += '\n';
+        stream.Flush();
     }
     if (nameDays) {
         out += "--\n";
         for (const std::string& name : *nameDays) {
-            AppendNameDay(out, name);
+            stream.Append(TrimControls(name), AppendEscaped);
             out += '\n';
+            stream.Flush();
         }
     }
 }

@@ -12,6 +12,8 @@ class GridTable;
 // Answers for scripts (--tsv): UTF-8 text with "\\", TAB, CR and LF escaped.
 namespace plevo::query {
 
+class AnswerStream;
+
 // Two bytes per byte at most, and room for the last four-byte store.
 constexpr std::size_t EscapedRoom(std::size_t textBytes) { return textBytes * 2 + 4; }
 
@@ -28,7 +30,7 @@ void AppendNameDay(std::string& out, std::string_view name);
 
 // day, year and search: the caption, one line per grid row with every cell,
 // and for day "--" and the name days.
-void WriteTsv(std::string& out, const GridTable& grid, const std::string& caption,
+void WriteTsv(AnswerStream& out, const GridTable& grid, const std::string& caption,
               const std::vector<std::string>* nameDays);
 
 } // namespace plevo::query

@@ -14,6 +14,9 @@ namespace plevo::query {
 
 namespace {
 
+// The most a row of the --tsv answer is sized at in one step.
+constexpr std::size_t kRowRoom = 64 * 1024;
+
 // "2026-12-16"
 std::string IsoDate(std::chrono::year_month_day date)
 {
@@ -25,28 +28,36 @@ std::string IsoDate(std::chrono::year_month_day date)
 
 } // namespace
 
-UpcomingTsvWriter::UpcomingTsvWriter(Reply& reply) : reply_(reply)
-{
-    out_.reserve(2 * kFlushBytes);
-}
-
 void UpcomingTsvWriter::Day(std::chrono::year_month_day date, const GridTable& grid, const DayViewText& text)
 {
     const std::string iso = IsoDate(date);
+    std::string& out = stream_.Out();
     for (int row = 1; row <= text.count; ++row) {
-        // One row is sized once: a year ahead may hold millions of cells.
+        // One row is sized once: a year ahead may hold millions of cells. A
+        // row too long for that goes cell by cell, in pieces.
         std::size_t room = iso.size() + 1;
         for (int col = 0; col < grid.ColCount(); ++col)
             room += 1 + EscapedRoom(grid.Cell(col, row).size());
-        const std::size_t start = out_.size();
-        out_.resize(start + room);
-        char* end = std::copy(iso.begin(), iso.end(), out_.data() + start);
+        if (room > kRowRoom) {
+            out += iso;
+            for (int col = 0; col < grid.ColCount(); ++col) {
+                out += '\t';
+                stream_.Append(grid.Cell(col, row), AppendEscaped);
+            }
+            out += '\n';
+            stream_.Flush();
+            continue;
+        }
+        const std::size_t start = out.size();
+        out.resize(start + room);
+        char* end = std::copy(iso.begin(), iso.end(), out.data() + start);
         for (int col = 0; col < grid.ColCount(); ++col) {
             *end++ = '\t';
             end = EscapeInto(end, grid.Cell(col, row));
         }
         *end++ = '\n';
-        out_.resize(static_cast<std::size_t>(end - out_.data()));
+        out.resize(static_cast<std::size_t>(end - out.data()));
+        stream_.Flush();
     }
     for (const std::string& name : text.nameDays) {
         names_ += iso;
@@ -54,20 +65,16 @@ void UpcomingTsvWriter::Day(std::chrono::year_month_day date, const GridTable& g
         AppendNameDay(names_, name);
         names_ += '\n';
     }
-    if (out_.size() >= kFlushBytes) {
-        reply_.Write(out_);
-        out_.clear();
-    }
 }
 
 void UpcomingTsvWriter::Finish()
 {
-    out_ += "--\n";
-    out_ += names_;
-    reply_.Write(out_);
+    stream_.Out() += "--\n";
+    stream_.Append(names_, [](std::string& out, std::string_view piece) { out += piece; });
+    stream_.Finish();
 }
 
-void UpcomingTableWriter::Day(std::chrono::year_month_day date, const GridTable& grid, const DayViewText& text)
+void UpcomingTableWriter::Day(std::chrono::year_month_day date, GridTable& grid, const DayViewText& text)
 {
     if (text.count == 0 && text.nameDays.empty())
         return;
@@ -78,9 +85,9 @@ void UpcomingTableWriter::Day(std::chrono::year_month_day date, const GridTable&
         Row& r = day.rows.emplace_back();
         r.date = TrimControls(grid.Cell(layout.date, row));
         r.elapsed = TrimControls(grid.Cell(layout.elapsed, row));
-        r.description = TrimControls(grid.Cell(layout.description, row));
         r.marker = grid.Cell(layout.marker, row);
-        r.comment = grid.Cell(layout.comment, row);
+        r.description = std::move(*grid.EditCell(layout.description, row));
+        r.comment = std::move(*grid.EditCell(layout.comment, row));
         dateWidth_ = std::max(dateWidth_, utf8::CountChars(r.date));
         elapsedWidth_ = std::max(elapsedWidth_, utf8::CountChars(r.elapsed));
     }
@@ -91,12 +98,13 @@ void UpcomingTableWriter::Day(std::chrono::year_month_day date, const GridTable&
     }
 }
 
-void UpcomingTableWriter::Finish(std::string& out) const
+void UpcomingTableWriter::Finish(AnswerStream& stream) const
 {
     constexpr std::size_t kIndent = 2;
     constexpr std::size_t kGap = 2;
     // Widths count characters: every character takes one place on screen.
     const std::size_t textColumn = kIndent + dateWidth_ + kGap + elapsedWidth_ + kGap;
+    std::string& out = stream.Out();
     for (const Shown& day : days_) {
         if (&day != &days_.front())
             out += '\n';
@@ -112,17 +120,18 @@ void UpcomingTableWriter::Finish(std::string& out) const
             out.append(dateWidth_ - utf8::CountChars(row.date) + kGap, ' ');
             utf8::AppendPrintable(out, row.elapsed);
             out.append(elapsedWidth_ - utf8::CountChars(row.elapsed) + kGap, ' ');
-            utf8::AppendPrintable(out, row.description);
+            stream.Append(TrimControls(row.description), utf8::AppendPrintable);
             // Under the text that follows the hint's "* ", as the day view puts it.
-            const std::vector<std::string_view> comment = SplitCrLf(row.comment);
-            for (std::size_t k = 1; k < comment.size(); ++k) {
+            ForEachCommentLine(row.comment, [&](std::string_view line) {
                 out += '\n';
                 out.append(textColumn + kGap, ' ');
-                utf8::AppendPrintable(out, comment[k]);
-            }
+                stream.Append(line, utf8::AppendPrintable);
+                stream.Flush();
+            });
             if (!start.empty())
                 out += style_.Reset();
             out += '\n';
+            stream.Flush();
         }
         if (!day.names.empty()) {
             out.append(kIndent, ' ');
@@ -130,9 +139,10 @@ void UpcomingTableWriter::Finish(std::string& out) const
             for (const std::string& name : day.names) {
                 if (&name != &day.names.front())
                     out += ", ";
-                utf8::AppendPrintable(out, name);
+                stream.Append(name, utf8::AppendPrintable);
             }
             out += '\n';
+            stream.Flush();
         }
     }
     if (days_.empty())

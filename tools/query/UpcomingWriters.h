@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "QueryReply.h"
 #include "TableWriter.h"
 
 namespace plevo {
@@ -15,39 +16,37 @@ struct DayViewText;
 // The answers of upcoming, fed day by day by the one pass over the lines.
 namespace plevo::query {
 
-class Reply;
-
 // --tsv: one line per event, the date and then the cells of the day view;
 // after all of them "--" and one line per name, the date and the name as the
 // day view gives it. Written to the reply day by day through one buffer of
 // kept memory: a year ahead may hold millions of bytes.
 class UpcomingTsvWriter {
 public:
-    explicit UpcomingTsvWriter(Reply& reply);
+    explicit UpcomingTsvWriter(Reply& reply) : stream_(reply) {}
 
     void Day(std::chrono::year_month_day date, const GridTable& grid, const DayViewText& text);
     void Finish();
 
 private:
-    static constexpr std::size_t kFlushBytes = 1 << 20;
-    Reply& reply_;
-    std::string out_;
+    AnswerStream stream_;
     std::string names_;
 };
 
 // For people, day by day: a heading, the rows indented under it in columns
 // that line up over all the days, each comment line under its row's text,
-// then the name days; days with nothing are left out.
+// then the name days; days with nothing are left out. The texts of the rows
+// are taken out of the grid, not copied, and kept until Finish.
 class UpcomingTableWriter {
 public:
     UpcomingTableWriter(std::chrono::year_month_day today, const Style& style) : today_(today), style_(style) {}
 
-    void Day(std::chrono::year_month_day date, const GridTable& grid, const DayViewText& text);
-    void Finish(std::string& out) const;
+    void Day(std::chrono::year_month_day date, GridTable& grid, const DayViewText& text);
+    void Finish(AnswerStream& out) const;
 
 private:
     struct Row {
-        std::string date, elapsed, description, marker, comment;
+        std::string date, elapsed, marker;
+        std::string description, comment; // the cells whole: the description is trimmed when written
     };
     struct Shown {
         std::string heading;

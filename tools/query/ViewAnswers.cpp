@@ -43,12 +43,15 @@ void AnswerUpcoming(const Query& query, const AppPaths& paths, const DisplaySett
     const Style style = Style::ForStandardOutput(settings);
     UpcomingTableWriter table(YmdOf(LocalToday()), style);
     ShowUpcomingDays(lines, total, nameList, settings, window,
-                     [&](std::chrono::year_month_day date, const GridTable& grid, const DayViewText& text) {
+                     [&](std::chrono::year_month_day date, GridTable& grid, const DayViewText& text) {
                          table.Day(date, grid, text);
                      });
-    std::string out;
+    // The rows hold their texts now: the lines are given back before the answer is written.
+    EventStore().swap(lines);
+    NameDayList().swap(nameList);
+    AnswerStream out(reply);
     table.Finish(out);
-    reply.Write(out);
+    out.Finish();
 }
 
 } // namespace
@@ -111,13 +114,14 @@ void AnswerFromViews(const Query& query, Reply& reply)
         return; // answered elsewhere
     }
 
-    std::string out;
-    out.reserve(static_cast<std::size_t>(grid.RowCount()) * 160 + nameDays.size() * 32 + 256);
+    // The grid holds its texts now: the lines are given back before the answer is written.
+    EventStore().swap(lines);
+    AnswerStream out(reply);
     if (query.tsv)
         WriteTsv(out, grid, caption, names);
     else
         WriteTable(out, grid, *layout, caption, names, Style::ForStandardOutput(settings));
-    reply.Write(out);
+    out.Finish();
 }
 
 } // namespace plevo::query

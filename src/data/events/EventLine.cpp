@@ -2,6 +2,8 @@
 
 #include "data/events/Settings.h"
 
+#include <algorithm>
+
 namespace plevo {
 
 namespace {
@@ -73,10 +75,14 @@ void SplitDescription(std::string_view text, char marker, std::string& shown, st
     const std::string_view body = SkipBlanks(text.empty() ? text : text.substr(1));
     const std::size_t brace = body.find('{');
     const std::string_view shownText = body.substr(0, brace);
+    // Both texts are sized exactly before they are written: a line of
+    // hundreds of megabytes is then copied once, never moved to a larger
+    // buffer while its old one is still held.
     comment.clear();
     if (brace != std::string_view::npos) {
         const std::string_view commentText = body.substr(brace);
-        comment.reserve(commentText.size() + 8);
+        comment.reserve(commentText.size() + static_cast<std::size_t>(std::count(commentText.begin(),
+                                                                                 commentText.end(), '{')));
         for (const char c : commentText) {
             if (c == '{')
                 comment += "\r\n";
@@ -86,6 +92,9 @@ void SplitDescription(std::string_view text, char marker, std::string& shown, st
     }
 
     shown.clear();
+    shown.reserve((brace != std::string_view::npos ? kCommentMark.size() : 0) +
+                  (marker == '=' ? kBornPrefix.size() : marker == '|' ? kBirthdayPrefix.size() + 1 : 0) +
+                  shownText.size());
     if (brace != std::string_view::npos)
         shown = kCommentMark;
     if (marker == '=') {

@@ -157,21 +157,21 @@ FileResult LoadEventFiles(const AppPaths& paths, EventStore& store, std::int32_t
         return listed;
 
     std::uintmax_t totalBytes = 0;
-    if (keepsAll) {
-        for (const std::string& file : files)
-            totalBytes += RegularFileSize(file);
-    }
+    for (const std::string& file : files)
+        totalBytes += RegularFileSize(file);
     // Every line kept: event lines run to some 30..60 bytes, and a guess on
     // the short side keeps the offsets from growing more than once or twice.
     // A code page file takes up to twice its bytes as UTF-8 (three for a few
-    // signs); memory reserved and not written to costs nothing. Files too
-    // large for such a reservation are loaded without it, as far as memory
-    // allows.
-    if (keepsAll) {
-        try {
-            store.reserve(static_cast<std::size_t>(totalBytes / 24), static_cast<std::size_t>(totalBytes * 2));
-        } catch (const std::bad_alloc&) {
-        }
+    // signs); memory reserved and not written to costs nothing. Some lines
+    // kept: the bytes are reserved all the same, since a buffer that grows
+    // is copied whole, and a line of hundreds of megabytes followed by
+    // another would be held three times meanwhile (the read, the old buffer
+    // and the new one). Files too large for such a reservation are loaded
+    // without it, as far as memory allows.
+    try {
+        store.reserve(keepsAll ? static_cast<std::size_t>(totalBytes / 24) : 0,
+                      static_cast<std::size_t>(totalBytes * 2));
+    } catch (const std::bad_alloc&) {
     }
 
     std::string buffer;

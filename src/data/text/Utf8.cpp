@@ -241,6 +241,26 @@ std::string_view FirstChars(std::string_view text, std::size_t n)
     return text;
 }
 
+std::string_view LeadingPiece(std::string_view text, std::size_t bytes)
+{
+    if (text.size() <= bytes)
+        return text;
+    // Back to the lead byte of the character the cut falls in; a sequence
+    // is four bytes at most, so text that is no UTF-8 there is cut where
+    // it is, and one whose first character is longer than `bytes` after it.
+    std::size_t end = bytes;
+    for (int back = 0; back < 3 && end > 0 && IsContinuation(static_cast<unsigned char>(text[end])); ++back)
+        --end;
+    if (end == 0) {
+        end = 1;
+        while (end < text.size() && end < 4 && IsContinuation(static_cast<unsigned char>(text[end])))
+            ++end;
+    } else if (IsContinuation(static_cast<unsigned char>(text[end]))) {
+        end = bytes;
+    }
+    return text.substr(0, end);
+}
+
 bool HasAtLeastChars(std::string_view text, std::size_t n)
 {
     if (text.size() < n)

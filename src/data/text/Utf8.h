@@ -38,6 +38,11 @@ bool HasAtLeastChars(std::string_view text, std::size_t n);
 // before the lead byte of character n + 1, never inside a sequence. Reads
 // no further than that byte, however long the text.
 std::string_view FirstChars(std::string_view text, std::size_t n);
+// The front of the text of at most `bytes` bytes (bytes > 0) that ends between
+// two characters, for work on a long text piece by piece: at least one
+// character, whose sequence may run a few bytes past `bytes`, unless the text
+// is empty.
+std::string_view LeadingPiece(std::string_view text, std::size_t bytes);
 
 // Appends the text with every letter folded (text::FoldCase): two texts are
 // equal regardless of letter case when their folded forms are equal.

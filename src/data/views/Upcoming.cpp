@@ -1,6 +1,8 @@
 #include "data/views/Upcoming.h"
 
 #include <algorithm>
+#include <span>
+#include <utility>
 
 #include "data/dates/CivilDate.h"
 #include "data/text/Cp1251.h"
@@ -158,7 +160,9 @@ void ShowUpcomingDays(const EventStore& lines, std::int32_t total, const NameDay
     for (const Hit& hit : hits)
         byDay[next[static_cast<std::size_t>(hit.offset)]++] = hit.line;
 
-    EventStore dayLines;
+    // The day's lines are read where they are loaded, never copied: a line
+    // of hundreds of megabytes is held once.
+    std::vector<std::string_view> dayLines;
     GridTable grid;
     for (int offset = 0; offset < window.DayCount(); ++offset) {
         dayLines.clear();
@@ -168,8 +172,7 @@ void ShowUpcomingDays(const EventStore& lines, std::int32_t total, const NameDay
             dayLines.push_back(lines[byDay[k]]);
         grid.ReserveRows(static_cast<int>(end - begin) + 2);
         const std::chrono::year_month_day date = window.Day(offset);
-        const DayViewText text =
-            ShowDayEvents(grid, dayLines, total, names, settings, CivilOf(date));
+        const DayViewText text = ShowDayEvents(grid, dayLines, total, names, settings, CivilOf(date));
         onDay(date, grid, text);
     }
 }
@@ -190,7 +193,7 @@ std::vector<UpcomingRow> FillUpcomingGrid(GridTable& grid, const EventStore& lin
         return static_cast<int>(rows.size());
     };
     ShowUpcomingDays(lines, total, names, settings, window,
-                     [&](std::chrono::year_month_day date, const GridTable& day, const DayViewText& text) {
+                     [&](std::chrono::year_month_day date, GridTable& day, const DayViewText& text) {
                          std::string nameDays;
                          for (const std::string& name : text.nameDays) {
                              const std::string_view trimmed = TrimControls(name);
@@ -206,7 +209,7 @@ std::vector<UpcomingRow> FillUpcomingGrid(GridTable& grid, const EventStore& lin
                          for (int row = 1; row <= text.count; ++row) {
                              const int to = addRow(UpcomingRow::Kind::Event, date);
                              for (int col = 0; col < day.ColCount(); ++col)
-                                 grid.SetCell(col, to, day.Cell(col, row));
+                                 grid.SetCell(col, to, std::move(*day.EditCell(col, row)));
                          }
                          if (!nameDays.empty())
                              grid.SetCell(columns.description, addRow(UpcomingRow::Kind::NameDays, date),

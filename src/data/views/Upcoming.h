@@ -70,11 +70,11 @@ private:
 // The day view of every day of the window, in order, from one pass over the
 // lines: onDay(date, grid, text) gets for each day the grid, caption, count
 // and name days that ShowDayEvents gives for it. The grid is one and the same,
-// refilled from day to day. `lines` is a part of the loaded lines, in their
+// refilled from day to day: onDay may take the texts out of its cells. `lines` is a part of the loaded lines, in their
 // order, that holds every line the window may list (see DayWindow::MayList);
 // `total` the count of all loaded lines.
 using UpcomingDayHandler =
-    std::function<void(std::chrono::year_month_day date, const GridTable& grid, const DayViewText& text)>;
+    std::function<void(std::chrono::year_month_day date, GridTable& grid, const DayViewText& text)>;
 void ShowUpcomingDays(const EventStore& lines, std::int32_t total, const NameDayList& names,
                       const DisplaySettings& settings, const DayWindow& window, const UpcomingDayHandler& onDay);
 

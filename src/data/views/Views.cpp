@@ -227,8 +227,26 @@ bool SearchKey::FoundIn(std::string_view utf8Text, std::string& scratch) const
     if (caseSensitive)
         return finder.In(utf8Text);
     scratch.clear();
-    utf8::AppendFolded(scratch, utf8Text);
-    return finder.In(scratch);
+    // A long text is folded piece by piece, each piece looked into together
+    // with the folded bytes before it that a match may begin in: a line of
+    // hundreds of megabytes is never folded whole (folding works character
+    // by character, so the pieces fold as the whole text would).
+    constexpr std::size_t kPiece = 64 * 1024;
+    if (utf8Text.size() <= kPiece) {
+        utf8::AppendFolded(scratch, utf8Text);
+        return finder.In(scratch);
+    }
+    const std::size_t carried = text.empty() ? 0 : text.size() - 1;
+    while (!utf8Text.empty()) {
+        const std::string_view piece = utf8::LeadingPiece(utf8Text, kPiece);
+        utf8Text.remove_prefix(piece.size());
+        utf8::AppendFolded(scratch, piece);
+        if (finder.In(scratch))
+            return true;
+        if (scratch.size() > carried)
+            scratch.erase(0, scratch.size() - carried);
+    }
+    return false;
 }
 
 bool MayListForKey(std::string_view line, TextEncoding encoding, const SearchKey& key)
@@ -252,8 +270,12 @@ DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, const NameDa
     return ShowDayEvents(grid, store, TotalEventCount(store), names, settings, chosen);
 }
 
-DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, std::int32_t total, const NameDayList& names,
-                          const DisplaySettings& settings, CivilDate chosen)
+namespace {
+
+// The day view over the lines `forEachLine(visit)` hands to `visit(line, quick date)`.
+template <class ForEachLine>
+DayViewText DayEventsOf(GridTable& grid, std::int32_t total, const NameDayList& names,
+                        const DisplaySettings& settings, CivilDate chosen, ForEachLine&& forEachLine)
 {
     const auto chosenDay = static_cast<std::uint16_t>(chosen.Day);
     const auto chosenMonth = static_cast<std::uint16_t>(chosen.Month);
@@ -266,41 +288,68 @@ DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, std::int32_t
     DayViewText result;
     ResetGrid(grid, columns);
     EventRowWriter writer(grid, columns);
-    const std::vector<QuickDate>& quick = store.QuickDates();
-    for (std::size_t i = 0; i < store.size(); ++i) {
-        if (!MayListOnDay(quick[i], chosen))
-            continue;
-        const std::string_view line = store[i];
+    forEachLine([&](std::string_view line, QuickDate quick) {
+        if (!MayListOnDay(quick, chosen))
+            return;
         const LineParts parts = SplitEventLine(line);
         const DateRule rule = ParseDateRule(parts.dateField);
         DateField date;
         if (rule.easter) {
             // A day counted from Easter is listed like a yearly event of the chosen day.
             if (!movable.FallsOn(*rule.easter))
-                continue;
+                return;
             date = {chosenDay, chosenMonth, 0};
         } else {
             date = EvaluateDateRule(rule, chosenMonth, chosenYear);
             if (date.month == 0)
                 date.month = chosenMonth;
             if (date.day != chosenDay || date.month != chosenMonth)
-                continue;
+                return;
         }
         // 64 bits: a year written in a file may be any 32-bit number.
         if (!settings.ShowFutureEvent && static_cast<std::int64_t>(year) - date.year < 0)
-            continue;
+            return;
         if (!parts.hasMarker() || !IsCategoryShown(settings, parts.marker()))
-            continue;
+            return;
         const int row = NextRow(grid, result.count);
         writer.Write(row, date, parts.marker(), parts.rest);
         grid.SetCell(columns.elapsed, row, ElapsedYearsText(date.year, year));
-    }
+    });
     FinishRefill(grid, columns, result.count);
 
     result.caption = std::string("Дата: ") + FormatDateLabel({chosenDay, chosenMonth, year}) + " - " +
                      std::to_string(result.count) + Of() + std::to_string(total);
     result.nameDays = NameDaysOf(names, chosen, movable);
     return result;
+}
+
+} // namespace
+
+DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, std::int32_t total, const NameDayList& names,
+                          const DisplaySettings& settings, CivilDate chosen)
+{
+    return DayEventsOf(grid, total, names, settings, chosen, [&store](auto&& visit) {
+        const std::vector<QuickDate>& quick = store.QuickDates();
+        for (std::size_t i = 0; i < store.size(); ++i)
+            visit(store[i], quick[i]);
+    });
+}
+
+DayViewText ShowDayEvents(GridTable& grid, std::span<const std::string_view> lines, std::int32_t total,
+                          const NameDayList& names, const DisplaySettings& settings, CivilDate chosen)
+{
+    // The lines were picked for the day already: none is skipped by its quick
+    // date. They may lie scattered over the loaded store, so each is asked
+    // for from memory some lines ahead of its turn, while the lines before it
+    // are worked on.
+    constexpr std::size_t kAhead = 8;
+    return DayEventsOf(grid, total, names, settings, chosen, [lines](auto&& visit) {
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            if (k + kAhead < lines.size())
+                __builtin_prefetch(lines[k + kAhead].data());
+            visit(lines[k], QuickDate{});
+        }
+    });
 }
 
 std::string SetUpYearView(GridTable& grid, std::int32_t total)

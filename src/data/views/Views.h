@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,10 @@ DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, const NameDa
 // line the view can list (see DayWindow::MayList); `total` is the count of all lines.
 DayViewText ShowDayEvents(GridTable& grid, const EventStore& lines, std::int32_t total, const NameDayList& names,
                           const DisplaySettings& settings, CivilDate date);
+// The same over lines read where they are (a part of the loaded lines, in
+// their order, without a copy of them), each of which may fall on the date.
+DayViewText ShowDayEvents(GridTable& grid, std::span<const std::string_view> lines, std::int32_t total,
+                          const NameDayList& names, const DisplaySettings& settings, CivilDate date);
 
 struct ViewText {
     std::string caption;

@@ -395,6 +395,27 @@ TEST_F(KeywordSearch, WordsOfEveryScriptAreFoundInTheOtherCaseWhenCaseIsIgnored)
     }
 }
 
+// A text longer than 64 KiB is folded for the search piece by piece: a word
+// that the cut between two pieces would split is still found, wherever the
+// cut falls in it (the pieces end between characters), and a line without it
+// is not listed.
+TEST_F(KeywordSearch, ALongLineIsSearchedAcrossThePiecesItIsFoldedIn)
+{
+    const std::string word = "ПоБеДа"; // 12 bytes
+    const std::size_t piece = 64 * 1024;
+    for (std::size_t shift = 0; shift <= word.size() + 1; ++shift) {
+        SCOPED_TRACE(shift);
+        store = LineList();
+        // The text after the date field starts with the marker "%".
+        store.push_back("1/1 %" + std::string(piece - word.size() + shift - 1, 'x') + word + std::string(70000, 'y'));
+        store.push_back("2/1 %" + std::string(3 * piece, 'x') + "ПОБЕД" + std::string(piece, 'y'));
+        EXPECT_EQ(Search("победа", false).count, 1);
+        EXPECT_EQ(Search("ПОБЕДАY", false).count, 1);
+        EXPECT_EQ(Search("победы", false).count, 0);
+        EXPECT_EQ(Search("xxxпобед", false).count, 2);
+    }
+}
+
 TEST_F(KeywordSearch, MarkerCommentAndBracesAreSearchedButNotTheDateField)
 {
     EXPECT_EQ(Search("1961", true).count, 0);
