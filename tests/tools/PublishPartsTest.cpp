@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "exchange/caldav/DavClient.h"
 #include "exchange/caldav/Multistatus.h"
 #include "exchange/caldav/Password.h"
 #include "exchange/caldav/PublishState.h"
@@ -147,6 +148,44 @@ END:VCALENDAR</C:calendar-data></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:
     EXPECT_FALSE(ReadMultistatus("<html><body>Login</body></html>"));
     EXPECT_FALSE(ReadMultistatus("<multistatus xmlns=\"DAV:\"><response>"));
     EXPECT_FALSE(ReadMultistatus("<multistatus>no namespace</multistatus>"));
+}
+
+// Weak tags (W/"x") are compared weakly to tell whether a resource changed,
+// and never sent in If-Match, which compares strongly: a weak tag there would
+// have every change refused.
+TEST(PublishEtags, WeakTagsAreComparedWeaklyAndNeverSentInIfMatch)
+{
+    EXPECT_TRUE(IsWeakEtag("W/\"x\""));
+    EXPECT_TRUE(IsWeakEtag(" W/\"x\""));
+    EXPECT_FALSE(IsWeakEtag("\"W/x\""));
+    EXPECT_FALSE(IsWeakEtag(""));
+
+    const struct {
+        QByteArray a, b;
+        bool same;
+    } comparisons[] = {
+        {"\"x\"", "\"x\"", true},   {"W/\"x\"", "\"x\"", true},   {"\"x\"", "W/\"x\"", true},
+        {"W/\"x\"", "W/\"x\"", true}, {"W/\"x\"", "W/\"y\"", false}, {"\"x\"", "\"X\"", false},
+        {"\"x\"", "", false},
+    };
+    for (const auto& c : comparisons)
+        EXPECT_EQ(SameEtag(c.a, c.b), c.same) << c.a.toStdString() << " " << c.b.toStdString();
+
+    const struct {
+        QByteArray listed, kept, sent;
+    } conditions[] = {
+        {"\"x\"", "\"x\"", "\"x\""},    // strong: as received
+        {"\"x\"", "", "\"x\""},
+        {"\"y\"", "\"x\"", "\"y\""},    // --force: what the server has now
+        {"W/\"x\"", "\"x\"", "\"x\""},  // only the listing weakened: the strong tag kept
+        {"W/\"x\"", "W/\"x\"", ""},   // weak both: no condition
+        {"W/\"x\"", "\"y\"", ""},     // weak, and another tag kept: no condition
+        {"W/\"x\"", "", ""},
+        {"", "\"x\"", "\"x\""},
+        {"", "", ""},
+    };
+    for (const auto& c : conditions)
+        EXPECT_EQ(IfMatchTag(c.listed, c.kept), c.sent) << c.listed.toStdString() << " " << c.kept.toStdString();
 }
 
 using PublishPasswordFile = TempFolder;

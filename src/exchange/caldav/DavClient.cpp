@@ -5,6 +5,35 @@
 
 namespace plevo::caldav {
 
+namespace {
+
+QByteArray OpaqueTag(const QByteArray& etag)
+{
+    const QByteArray tag = etag.trimmed();
+    return tag.startsWith("W/") ? tag.mid(2) : tag;
+}
+
+} // namespace
+
+bool IsWeakEtag(const QByteArray& etag)
+{
+    return etag.trimmed().startsWith("W/");
+}
+
+bool SameEtag(const QByteArray& a, const QByteArray& b)
+{
+    return OpaqueTag(a) == OpaqueTag(b);
+}
+
+QByteArray IfMatchTag(const QByteArray& listed, const QByteArray& kept)
+{
+    if (!listed.isEmpty() && !IsWeakEtag(listed))
+        return listed;
+    if (!kept.isEmpty() && !IsWeakEtag(kept) && (listed.isEmpty() || SameEtag(listed, kept)))
+        return kept;
+    return {};
+}
+
 DavClient::DavClient(QByteArray authorization, int timeoutMs)
     : authorization_(std::move(authorization)), timeoutMs_(timeoutMs),
       network_(std::make_unique<QNetworkAccessManager>())

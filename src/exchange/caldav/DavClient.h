@@ -37,6 +37,21 @@ struct DavAnswer {
     bool Succeeded() const { return status >= 200 && status < 300; }
 };
 
+// Entity tags as a server gives them: "x" is strong, W/"x" weak (a server
+// that compresses its answers, or one behind such a proxy, gives weak ones).
+bool IsWeakEtag(const QByteArray& etag);
+// The weak comparison of two tags: the same opaque tag, weak or not. It tells
+// whether a resource still holds what it held when the tag was given.
+bool SameEtag(const QByteArray& a, const QByteArray& b);
+// The tag to send in If-Match for a change of a resource listed with
+// `listed`, of which this computer kept `kept` from its last change (empty:
+// none). If-Match compares strongly, so a weak tag never matches and every
+// change would be refused: `listed` when it is strong, `kept` when that is
+// strong and the same tag (only the listing was weakened), and otherwise none,
+// the change then sent without the condition right after the listing showed
+// the resource as it was.
+QByteArray IfMatchTag(const QByteArray& listed, const QByteArray& kept);
+
 // The requests of one publish to one server, through QtNetwork: the login sent
 // with every request (Basic, over HTTPS or to this computer only), TLS with the
 // system's certificate checks, no redirection followed, every request given

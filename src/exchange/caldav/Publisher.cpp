@@ -321,7 +321,7 @@ struct Action {
     enum class Kind { Create, Update, Delete } kind;
     std::string uid;
     const LocalEntry* entry = nullptr; // of Create and Update
-    QByteArray etag;                   // If-Match of Update and Delete
+    QByteArray etag;                   // If-Match of Update and Delete (IfMatchTag); empty: none
 };
 
 } // namespace
@@ -375,18 +375,19 @@ PublishResult Publish(const std::vector<ExportedEvent>& events, const EntryOptio
             continue;
         }
         const PublishedEntry& published = known->second;
+        const QByteArray kept = QByteArray::fromStdString(published.etag);
         if (resource == nullptr) {
             if (target.force)
                 actions.push_back({Action::Kind::Create, entry.uid, &entry, {}});
             else
                 conflict("событие " + Quoted(entry.summary) + " удалено на сервере другой программой - не восстановлено");
-        } else if (published.etag.empty() || resource->etag.toStdString() == published.etag) {
+        } else if (published.etag.empty() || SameEtag(resource->etag, kept)) {
             if (published.hash == entry.hash)
                 ++result.unchanged;
             else
-                actions.push_back({Action::Kind::Update, entry.uid, &entry, resource->etag});
+                actions.push_back({Action::Kind::Update, entry.uid, &entry, IfMatchTag(resource->etag, kept)});
         } else if (target.force) {
-            actions.push_back({Action::Kind::Update, entry.uid, &entry, resource->etag});
+            actions.push_back({Action::Kind::Update, entry.uid, &entry, IfMatchTag(resource->etag, {})});
         } else {
             conflict("событие " + Quoted(entry.summary) + " изменено на сервере другой программой - оставлено как есть");
         }
@@ -402,10 +403,13 @@ PublishResult Publish(const std::vector<ExportedEvent>& events, const EntryOptio
             it = state.entries.erase(it); // gone already
             continue;
         }
+        const QByteArray kept = QByteArray::fromStdString(published.etag);
         if (published.pending)
             deletionsToLookAt.push_back(uid);
-        else if (published.etag.empty() || resource->etag.toStdString() == published.etag || target.force)
-            actions.push_back({Action::Kind::Delete, uid, nullptr, resource->etag});
+        else if (published.etag.empty() || SameEtag(resource->etag, kept))
+            actions.push_back({Action::Kind::Delete, uid, nullptr, IfMatchTag(resource->etag, kept)});
+        else if (target.force)
+            actions.push_back({Action::Kind::Delete, uid, nullptr, IfMatchTag(resource->etag, {})});
         else
             conflict("удалённое событие " + uid + " изменено на сервере другой программой - не удалено");
         ++it;
@@ -439,7 +443,7 @@ PublishResult Publish(const std::vector<ExportedEvent>& events, const EntryOptio
                 state.entries[entry->uid] = PublishedEntry{entry->hash, etag.toStdString(), false};
                 ++result.unchanged;
             } else if (!mark->empty())
-                actions.push_back({Action::Kind::Update, entry->uid, entry, etag});
+                actions.push_back({Action::Kind::Update, entry->uid, entry, IfMatchTag(etag, {})});
             else
                 conflict("на сервере уже есть событие другой программы с именем " + ResourceName(entry->uid) +
                          " - " + Quoted(entry->summary) + " не опубликовано");
@@ -448,7 +452,7 @@ PublishResult Publish(const std::vector<ExportedEvent>& events, const EntryOptio
             QByteArray etag;
             const std::optional<std::string> mark = markAt(uid, etag);
             if (mark && !mark->empty())
-                actions.push_back({Action::Kind::Delete, uid, nullptr, etag});
+                actions.push_back({Action::Kind::Delete, uid, nullptr, IfMatchTag(etag, {})});
             else
                 state.entries.erase(uid); // gone, or not ours
         }
