@@ -17,6 +17,8 @@ packages=(
   qtkeychain-qt6-dev                # publish reads the server's password from the desktop's Secret Service
   python3-radicale python3-caldav python3-passlib   # publish's test: a CalDAV server, a client reading it back, its password file
   curl                              # publish's benchmark: the plain loop of PUTs it is measured against
+  gnome-keyring dbus-bin            # publish's password test: a real Secret Service on a private session bus
+  dbus-x11                          # the session bus gnome-keyring asks for, without a user session manager
   unicode-data                      # CaseFolding.txt, the source of the letter-case table built in
   python3-icalendar python3-recurring-ical-events   # the independent reader of the export's test
   python3-dateutil                                  # the independent Easter dates of the computus test
