@@ -13,7 +13,8 @@ event lines are then, on the same server:
 Printed: the seconds of each, the first publish as a multiple of the curl
 loop (the goal: at most 1.5), and the requests the server received for the
 publish with nothing changed (counted in the server's log; the goal: a
-couple at most, in under a second).
+couple at most, in under a second), and the time the server takes for that
+one listing when curl asks it.
 
     bench/publish-speed.py [BUILD_BIN] [EVENTS]     (defaults: build/bin, 500)
 """
@@ -180,6 +181,11 @@ def main():
             before = len(server.requests_logged())
             again_seconds, again_said = timed(publish, env)
             again_requests = server.requests_logged()[before:]
+            # The server's own share of it: the same listing asked by curl.
+            listing_seconds, _ = timed(["curl", "-sS", "-f", "-o", "/dev/null", "-u", f"{USER}:{PASSWORD}",
+                                        "-X", "PROPFIND", "-H", "Depth: 1", "-H", "Content-Type: application/xml",
+                                        "--data", '<propfind xmlns="DAV:"><prop><resourcetype/><getetag/></prop>'
+                                                  '</propfind>', publish_url], env)
         finally:
             server.stop()
 
@@ -190,6 +196,7 @@ def main():
         print(f"  publish with nothing changed    {again_seconds:8.2f} s  {len(again_requests)} request(s) received: "
               f"{', '.join(m for m, _ in again_requests)}  (goal: a couple at most, under 1 s)   "
               f"{again_said.strip()}")
+        print(f"  the same listing by curl        {listing_seconds:8.2f} s  (the server's share of the above)")
 
 
 def urllib_quote(text):
