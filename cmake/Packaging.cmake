@@ -109,7 +109,3 @@ where they lie, so an upgrade brings new and corrected dates to every user.")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)
 
-# Bind every symbol at start so that the whole offset table is read-only.
-target_link_options(PlevoCalendar PRIVATE -Wl,-z,relro,-z,now)
-target_link_options(plevo-query PRIVATE -Wl,-z,relro,-z,now)
-target_link_options(plevo-exchange PRIVATE -Wl,-z,relro,-z,now)

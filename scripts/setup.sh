@@ -28,6 +28,7 @@ packages=(
   dunst                             # the reminder seen under Xvfb as a person sees it
   dpkg-dev man-db                   # the Debian package: dpkg-shlibdeps for its Depends, man for its checks
   lintian desktop-file-utils appstream   # Debian's checks of the package, its menu entry and metainfo
+  devscripts                        # hardening-check on the package's programs
 )
 
 missing=()
