@@ -11,16 +11,23 @@ if(NOT PLEVO_GUI)
   return()
 endif()
 
-# Placeholders until the project has an address of its own: the homepage (the
-# metainfo's screenshot lies under it), the AppStream id and the licence.
-set(PLEVO_HOMEPAGE "https://plevo-calendar.example.org/" CACHE STRING "Homepage named by the package")
-set(PLEVO_APPSTREAM_ID "org.example.plevo_calendar" CACHE STRING "AppStream component id")
-set(PLEVO_LICENSE "LicenseRef-proprietary" CACHE STRING "SPDX licence of the program")
-set(PLEVO_LICENSE_TEXT " All rights reserved by the Plevo Calendar developers. No licence is granted\n beyond installing and using the program.")
-set(CPACK_PACKAGE_CONTACT "Plevo Calendar developers <plevo-calendar@example.org>")
+# Free software under the GNU General Public License, version 3 or later
+# (LICENSE; the package's copyright file says so in Debian's machine-readable form).
+set(PLEVO_LICENSE "GPL-3.0-or-later")
+# The project has no address of its own, so the package names none: no
+# homepage, no screenshot address. An AppStream id and a maintainer address
+# are required all the same; both lie in names reserved so that nobody owns
+# them. The id is the reversed name plevo_calendar.home.arpa: home.arpa is
+# set aside for local networks and never delegated, and appstreamcli --strict
+# knows its top-level domain (it refuses .invalid, .test and .example). The
+# address is in .invalid, which never resolves: mail to it bounces at once
+# instead of reaching a stranger.
+set(PLEVO_APPSTREAM_ID "arpa.home.plevo_calendar")
+set(CPACK_PACKAGE_CONTACT "Plevo Calendar developers <developers@plevo-calendar.invalid>")
 # The date of this version, not of the build: the package is the same whenever it is made.
 set(PLEVO_RELEASE_DATE "2026-12-16")
 set(PLEVO_RELEASE_DATE_RFC2822 "Wed, 16 Dec 2026 00:00:00 +0000")
+set(PLEVO_RELEASE_EPOCH 1797379200)
 string(SUBSTRING "${PLEVO_RELEASE_DATE}" 0 4 PLEVO_RELEASE_YEAR)
 
 set(package_dir ${CMAKE_BINARY_DIR}/packaging)
@@ -37,7 +44,8 @@ configure_file(${source_dir}/changelog.in ${package_dir}/changelog @ONLY)
 # Debian keeps manual pages and changelogs compressed, without a time stamp.
 find_program(GZIP gzip REQUIRED)
 set(compressed)
-foreach(source IN ITEMS ${source_dir}/man/plevo-calendar.1 ${source_dir}/man/plevo-query.1 ${package_dir}/changelog)
+foreach(source IN ITEMS ${source_dir}/man/plevo-calendar.1 ${source_dir}/man/plevo-query.1
+                        ${source_dir}/man/plevo-calendar.5 ${package_dir}/changelog)
   get_filename_component(name ${source} NAME)
   add_custom_command(OUTPUT ${package_dir}/${name}.gz
     COMMAND ${GZIP} -9 -n -c ${source} > ${package_dir}/${name}.gz
@@ -77,6 +85,7 @@ foreach(size 16 32 48 64 128 256)
           DESTINATION share/icons/hicolor/${size}x${size}/apps ${deb})
 endforeach()
 install(FILES ${package_dir}/plevo-calendar.1.gz ${package_dir}/plevo-query.1.gz DESTINATION share/man/man1 ${deb})
+install(FILES ${package_dir}/plevo-calendar.5.gz DESTINATION share/man/man5 ${deb})
 install(FILES ${package_dir}/copyright ${package_dir}/changelog.gz DESTINATION share/doc/plevo-calendar ${deb})
 
 set(CPACK_GENERATOR DEB)
@@ -88,12 +97,15 @@ set(CPACK_PACKAGE_VENDOR "Plevo Calendar developers")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PLEVO_HOMEPAGE})
-# The libraries come from the binaries; the window needs Qt's X11 and Wayland
-# plugins and the DejaVu faces its layout is drawn with.
+# The libraries come from the binaries (dpkg-shlibdeps). Loaded at run time
+# and linked by nothing: Qt's X11 platform plugin, which libqt6gui6 brings
+# (already a Depends, as the window links Qt's GUI library), and the DejaVu
+# faces the layout is drawn with. The Wayland plugin is recommended: without
+# it a Wayland session runs the window through XWayland. The Russian texts of
+# Qt's own dialogs are recommended too.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core, fonts-dejavu-extra")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-dejavu-extra")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop calendar of memorable dates with a Russian interface")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Plevo Calendar tells what falls on any day: holidays, anniversaries,
 birthdays and church holidays, how many years ago each event was, and
@@ -107,5 +119,9 @@ Every user keeps their own data in ~/.local/share/plevo-calendar; the
 Russian holidays and historical dates that come with the package are read
 where they lie, so an upgrade brings new and corrected dates to every user.")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# Every date in the package is SOURCE_DATE_EPOCH, worked out when CPack runs
+# (the last commit's date when it is unset), so two builds of one tree give the same bytes.
+configure_file(${CMAKE_SOURCE_DIR}/cmake/PackageEpoch.cmake.in ${CMAKE_BINARY_DIR}/PackageEpoch.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/PackageEpoch.cmake)
 include(CPack)
 
