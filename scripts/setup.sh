@@ -29,6 +29,7 @@ packages=(
   dpkg-dev man-db                   # the Debian package: dpkg-shlibdeps for its Depends, man for its checks
   lintian desktop-file-utils appstream   # Debian's checks of the package, its menu entry and metainfo
   devscripts                        # hardening-check on the package's programs
+  weston qt6-wayland                # the window under a Wayland compositor (weston's headless back end)
 )
 
 missing=()

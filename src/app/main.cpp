@@ -1,4 +1,5 @@
 #include "app/AppIcons.h"
+#include "app/CommandLine.h"
 #include "app/Reminder.h"
 #include "app/SingleInstance.h"
 #include "app/TAboutBox.h"
@@ -15,8 +16,8 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cstdio>
 #include <new>
-#include <string_view>
 
 namespace {
 
@@ -76,9 +77,26 @@ int RunProgram(QApplication& app)
 
 int main(int argc, char** argv)
 {
-    // Run at login by the autostart entry: a notification, no window.
-    if (argc == 2 && std::string_view(argv[1]) == "--remind")
+    // Read before any application object: --help, --version and a mistake
+    // need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const plevo::CommandLine command = plevo::ParseCommandLine(arguments);
+    switch (command.action) {
+    case plevo::CommandLine::Action::Help:
+    case plevo::CommandLine::Action::Version:
+        std::fputs(command.Text.toLocal8Bit().constData(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case plevo::CommandLine::Action::Error:
+        std::fputs(command.Text.toLocal8Bit().constData(), stderr);
+        return plevo::kExitUsage;
+    case plevo::CommandLine::Action::Remind:
+        // Run at login by the autostart entry: a notification, no window.
         return plevo::RunReminder(argc, argv);
+    case plevo::CommandLine::Action::Window:
+        break;
+    }
 
     QApplication app(argc, argv);
     // The window's steps that build large data catch an allocation failure
