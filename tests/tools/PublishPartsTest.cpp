@@ -97,6 +97,13 @@ TEST_F(PublishStateFile, RoundTripsPerAddressAndReadsDamageAsEmpty)
     EXPECT_EQ(read.entries["a@plevo"].etag, "\"etag with \\\" quote\"");
     EXPECT_TRUE(read.entries["b@plevo"].pending);
     EXPECT_EQ(read.entries["c@plevo"].etag, "") << "an ETag that would break the line is forgotten";
+    EXPECT_EQ(read.collectionTag, "") << "none was kept";
+
+    state.collectionTag = "sync-token:http://radicale.org/ns/sync/5e1f";
+    ASSERT_TRUE(WritePublishState(path, state).ok());
+    ASSERT_TRUE(ReadPublishState(path, url, read).ok());
+    EXPECT_EQ(read.collectionTag, state.collectionTag);
+    EXPECT_EQ(read.entries.size(), 3u) << "the tag's line is no entry";
 
     // Another address's state, and a damaged one, say nothing is known.
     ASSERT_TRUE(ReadPublishState(path, url + "other/", read).ok());
@@ -148,6 +155,32 @@ END:VCALENDAR</C:calendar-data></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:
     EXPECT_FALSE(ReadMultistatus("<html><body>Login</body></html>"));
     EXPECT_FALSE(ReadMultistatus("<multistatus xmlns=\"DAV:\"><response>"));
     EXPECT_FALSE(ReadMultistatus("<multistatus>no namespace</multistatus>"));
+}
+
+// The collection's tag: a sync-token wins over a getctag in either order; a
+// resource's empty or refused tag is no tag.
+TEST(PublishMultistatus, ReadsTheCollectionsTag)
+{
+    const QByteArray body = R"(<?xml version="1.0"?>
+<multistatus xmlns="DAV:" xmlns:CS="http://calendarserver.org/ns/">
+  <response><href>/anna/plevo/</href>
+    <propstat><prop><CS:getctag>"c7"</CS:getctag><sync-token> http://server/sync/12 </sync-token></prop><status>HTTP/1.1 200 OK</status></propstat>
+  </response>
+  <response><href>/anna/other/</href>
+    <propstat><prop><CS:getctag>"c8"</CS:getctag></prop><status>HTTP/1.1 200 OK</status></propstat>
+    <propstat><prop><sync-token/></prop><status>HTTP/1.1 404 Not Found</status></propstat>
+  </response>
+  <response><href>/anna/plevo/a.ics</href>
+    <propstat><prop><getetag>"e1"</getetag><sync-token/></prop><status>HTTP/1.1 200 OK</status></propstat>
+    <propstat><prop><CS:getctag>"no"</CS:getctag></prop><status>HTTP/1.1 404 Not Found</status></propstat>
+  </response>
+</multistatus>)";
+    const auto read = ReadMultistatus(body);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 3u);
+    EXPECT_EQ((*read)[0].collectionTag, "sync-token:http://server/sync/12");
+    EXPECT_EQ((*read)[1].collectionTag, "getctag:\"c8\"");
+    EXPECT_TRUE((*read)[2].collectionTag.isEmpty());
 }
 
 // Weak tags (W/"x") are compared weakly to tell whether a resource changed,

@@ -7,7 +7,8 @@ published; Debian's python3-caldav reads the collection back, and for every
 day of a common and a leap year the events that recurring_ical_events expands
 from it must be exactly what `plevo-query --tsv day` lists. Then, one step at
 a time, on the same collection:
-- a publish with nothing changed sends one request and changes nothing;
+- a publish with nothing changed asks for the collection's tag and, when only another
+  client's entry moved it, for the listing; it changes nothing;
 - a changed comment changes exactly its resource, a deleted line removes
   exactly its resource, and an entry another client put there survives all;
 - a wrong password, a password file others may read, a stopped server and a
@@ -229,9 +230,15 @@ def main():
         days, count = days_agree(folder, entries)
         print(f"ok   {len(entries)} resources; {days} days agree ({count} occurrences)")
 
-        step("an entry of another client survives; nothing changed is one request")
+        step("an entry of another client survives; nothing changed is a couple of requests, then one")
         put_foreign(url)
         before = listing(server.port, path)
+        status, out, err = folder.publish(url)
+        assert status == 0 and out.startswith("добавлено: 0, изменено: 0, удалено: 0"), (status, out, err)
+        # The collection's tag moved with the other client's entry: the listing is read.
+        assert out.strip().endswith("запросов к серверу: 2"), out
+        assert listing(server.port, path) == before
+        # Now the tag is the one this publish saw: it alone answers.
         status, out, err = folder.publish(url)
         assert status == 0 and out.startswith("добавлено: 0, изменено: 0, удалено: 0"), (status, out, err)
         assert out.strip().endswith("запросов к серверу: 1"), out

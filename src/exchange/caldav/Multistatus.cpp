@@ -8,6 +8,7 @@ namespace {
 
 const QString kDav = QStringLiteral("DAV:");
 const QString kCalDav = QStringLiteral("urn:ietf:params:xml:ns:caldav");
+const QString kCalendarServer = QStringLiteral("http://calendarserver.org/ns/");
 
 bool Is(const QXmlStreamReader& xml, const QString& ns, const char* name)
 {
@@ -31,6 +32,15 @@ void ReadResourceType(QXmlStreamReader& xml, DavResource& props)
     }
 }
 
+// A sync-token wins over a getctag, whichever comes first.
+void SetTag(DavResource& props, const char* kind, const QString& value)
+{
+    const QByteArray tag = value.trimmed().toUtf8();
+    if (tag.isEmpty() || props.collectionTag.startsWith("sync-token:"))
+        return;
+    props.collectionTag = kind + tag;
+}
+
 PropStat ReadPropStat(QXmlStreamReader& xml)
 {
     PropStat result;
@@ -45,6 +55,10 @@ PropStat ReadPropStat(QXmlStreamReader& xml)
                     result.props.calendarData = xml.readElementText().toUtf8();
                 else if (Is(xml, kDav, "resourcetype"))
                     ReadResourceType(xml, result.props);
+                else if (Is(xml, kDav, "sync-token"))
+                    SetTag(result.props, "sync-token:", xml.readElementText());
+                else if (Is(xml, kCalendarServer, "getctag"))
+                    SetTag(result.props, "getctag:", xml.readElementText());
                 else
                     xml.skipCurrentElement();
             }
@@ -71,6 +85,8 @@ DavResource ReadResponse(QXmlStreamReader& xml)
                 resource.etag = found.props.etag;
             if (!found.props.calendarData.isEmpty())
                 resource.calendarData = found.props.calendarData;
+            if (!found.props.collectionTag.isEmpty() && !resource.collectionTag.startsWith("sync-token:"))
+                resource.collectionTag = found.props.collectionTag;
             resource.collection = resource.collection || found.props.collection;
             resource.calendar = resource.calendar || found.props.calendar;
         } else {

@@ -17,6 +17,10 @@ struct DavResource {
     bool collection = false;   // resourcetype holds DAV:collection
     bool calendar = false;     // resourcetype holds CALDAV:calendar
     QByteArray calendarData;   // calendar-data, UTF-8
+    // What changes whenever anything in a collection changes: "sync-token:"
+    // and DAV:sync-token, else "getctag:" and the calendar server's getctag;
+    // empty when the server gives neither.
+    QByteArray collectionTag;
 };
 
 // The responses of a 207 Multi-Status body, read by QXmlStreamReader with its

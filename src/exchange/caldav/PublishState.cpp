@@ -18,6 +18,8 @@ constexpr std::string_view kHeader = "plevo-calendar published 1";
 constexpr std::string_view kFolder = "published/";
 constexpr std::string_view kPending = "pending";
 constexpr std::string_view kSent = "sent";
+// The line of the collection's tag: this word, a tab, the tag.
+constexpr std::string_view kCollectionTag = "#collection";
 
 bool HasBreakOrTab(std::string_view text)
 {
@@ -34,13 +36,13 @@ std::string PublishStatePath(const std::string& appDir, const std::string& url)
 
 FileResult ReadPublishState(const std::string& path, const std::string& url, PublishState& state)
 {
-    state = PublishState{url, {}};
+    state = PublishState{url, {}, {}};
     std::string bytes;
     if (FileResult read = ReadFileBytes(path, bytes); !read.ok())
         return read.error().code == ENOENT ? FileResult{} : read;
     std::size_t number = 0;
     bool valid = true;
-    PublishState found{url, {}};
+    PublishState found{url, {}, {}};
     ForEachWholeFileLine(bytes, [&](std::string_view line) {
         ++number;
         if (!valid)
@@ -51,6 +53,11 @@ FileResult ReadPublishState(const std::string& path, const std::string& url, Pub
         }
         if (number == 2) {
             valid = line == url;
+            return;
+        }
+        if (line.starts_with(kCollectionTag) && line.size() > kCollectionTag.size() &&
+            line[kCollectionTag.size()] == '\t') {
+            found.collectionTag = std::string(line.substr(kCollectionTag.size() + 1));
             return;
         }
         std::string_view fields[4];
@@ -85,6 +92,12 @@ FileResult WritePublishState(const std::string& path, const PublishState& state)
     text += '\n';
     text += state.url;
     text += '\n';
+    if (!state.collectionTag.empty() && !HasBreakOrTab(state.collectionTag)) {
+        text += kCollectionTag;
+        text += '\t';
+        text += state.collectionTag;
+        text += '\n';
+    }
     for (const auto& [uid, entry] : state.entries) {
         if (HasBreakOrTab(uid) || HasBreakOrTab(entry.hash))
             continue;

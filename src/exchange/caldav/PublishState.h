@@ -19,6 +19,11 @@ struct PublishedEntry {
 struct PublishState {
     std::string url; // of the collection
     std::unordered_map<std::string, PublishedEntry> entries;
+    // The collection's tag (DavResource::collectionTag) when the last publish
+    // left it holding exactly `entries`, with nothing pending or in conflict;
+    // empty otherwise. While it is the server's and the entries are the
+    // ones to publish, nothing changed on either side.
+    std::string collectionTag;
 };
 
 // The state of the collection at `url`, kept in the data folder (the file

@@ -1,5 +1,6 @@
 #include "exchange/caldav/Publisher.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -209,12 +210,52 @@ private:
 };
 
 const QByteArray kListBody = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-                             "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:resourcetype/><d:getetag/></d:prop></d:propfind>";
+                             "<d:propfind xmlns:d=\"DAV:\" xmlns:cs=\"http://calendarserver.org/ns/\"><d:prop>"
+                             "<d:resourcetype/><d:getetag/><d:sync-token/><cs:getctag/></d:prop></d:propfind>";
+const QByteArray kTagBody = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                            "<d:propfind xmlns:d=\"DAV:\" xmlns:cs=\"http://calendarserver.org/ns/\"><d:prop>"
+                            "<d:sync-token/><cs:getctag/></d:prop></d:propfind>";
+
+// The collection's tag as the server gives it now (empty when it gives none
+// or the collection is not there); nullopt when it stopped.
+std::optional<QByteArray> CollectionTagNow(Session& session)
+{
+    const DavAnswer answer = session.Send({"PROPFIND", session.Collection(), kTagBody, kXmlType, "0", {}, false});
+    if (!answer.Answered() || answer.status == 401 || answer.status == 403) {
+        session.StopOn(answer, "запрос состояния календаря (PROPFIND)");
+        return std::nullopt;
+    }
+    const auto responses = answer.status == 207 ? ReadMultistatus(answer.body) : std::nullopt;
+    if (responses) {
+        for (const DavResource& resource : *responses) {
+            const std::optional<QString> name = session.NameOf(resource.href);
+            if (name && name->isEmpty())
+                return resource.collectionTag;
+        }
+    }
+    return QByteArray();
+}
+
+// The entries are the ones the state says were published, each as it was
+// sent, none pending.
+bool SameAsPublished(const std::vector<LocalEntry>& entries, const PublishState& state)
+{
+    std::unordered_set<std::string> seen;
+    for (const LocalEntry& entry : entries) {
+        if (!seen.insert(entry.uid).second)
+            continue;
+        const auto known = state.entries.find(entry.uid);
+        if (known == state.entries.end() || known->second.pending || known->second.hash != entry.hash)
+            return false;
+    }
+    return seen.size() == state.entries.size();
+}
 
 // The resources of the collection by name; nullopt when it stopped.
-// `missing` says the collection is not there at all.
+// `missing` says the collection is not there at all; `tag` gets the
+// collection's tag when the server gives one.
 std::optional<std::unordered_map<std::string, ServerResource>> ListCollection(Session& session, PublishResult& result,
-                                                                             bool& missing)
+                                                                             bool& missing, QByteArray* tag = nullptr)
 {
     missing = false;
     const DavAnswer answer =
@@ -239,8 +280,11 @@ std::optional<std::unordered_map<std::string, ServerResource>> ListCollection(Se
         const std::optional<QString> name = session.NameOf(resource.href);
         if (!name)
             continue;
-        if (name->isEmpty())
+        if (name->isEmpty()) {
             calendar = calendar || resource.calendar;
+            if (tag != nullptr && !resource.collectionTag.isEmpty())
+                *tag = resource.collectionTag;
+        }
         else if (resource.status >= 200 && resource.status < 300 && !resource.collection)
             listed[name->toStdString()] = ServerResource{resource.href, resource.etag};
     }
@@ -340,8 +384,21 @@ PublishResult Publish(const std::vector<ExportedEvent>& events, const EntryOptio
     }
 
     Session session(target, result);
+    // Nothing changed here since a publish that left the collection holding
+    // exactly these entries: the collection's tag alone tells whether
+    // anything changed there, without a listing of every resource.
+    if (!target.force && !state.collectionTag.empty() && SameAsPublished(entries, state)) {
+        const std::optional<QByteArray> tag = CollectionTagNow(session);
+        if (!tag)
+            return result;
+        if (*tag == QByteArray::fromStdString(state.collectionTag)) {
+            result.unchanged = state.entries.size();
+            return result;
+        }
+    }
     bool missing = false;
-    auto listed = ListCollection(session, result, missing);
+    QByteArray listedTag;
+    auto listed = ListCollection(session, result, missing, &listedTag);
     if (!listed)
         return result;
     if (missing) {
@@ -527,8 +584,26 @@ PublishResult Publish(const std::vector<ExportedEvent>& events, const EntryOptio
         }
         result.requests += listing.requests;
     }
+    // The tag of the collection as this publish leaves it, kept while it holds
+    // exactly what the state says: the listing's when nothing was sent, else
+    // asked anew.
+    std::string tag;
+    const bool settled = result.stop == PublishResult::Stop::None && result.conflicts.empty() &&
+                         std::none_of(state.entries.begin(), state.entries.end(),
+                                      [](const auto& e) { return e.second.pending; });
+    if (settled && requests.empty() && !missing) {
+        tag = listedTag.toStdString();
+    } else if (settled) {
+        PublishResult probe;
+        Session again(target, probe);
+        if (const std::optional<QByteArray> now = CollectionTagNow(again))
+            tag = now->toStdString();
+        result.requests += probe.requests;
+    }
+    const bool tagChanged = tag != state.collectionTag;
+    state.collectionTag = tag;
     if (marked || result.created + result.updated + result.deleted > 0 || !toLookAt.empty() ||
-        !deletionsToLookAt.empty() || missing)
+        !deletionsToLookAt.empty() || missing || tagChanged)
         writeState();
     if (result.conflicts.size() > kConflictsShown) {
         const std::size_t more = result.conflicts.size() - kConflictsShown;
