@@ -25,9 +25,9 @@ set(PLEVO_LICENSE "GPL-3.0-or-later")
 set(PLEVO_APPSTREAM_ID "arpa.home.plevo_calendar")
 set(CPACK_PACKAGE_CONTACT "Plevo Calendar developers <developers@plevo-calendar.invalid>")
 # The date of this version, not of the build: the package is the same whenever it is made.
-set(PLEVO_RELEASE_DATE "2026-12-16")
-set(PLEVO_RELEASE_DATE_RFC2822 "Wed, 16 Dec 2026 00:00:00 +0000")
-set(PLEVO_RELEASE_EPOCH 1797379200)
+set(PLEVO_RELEASE_DATE "2026-12-18")
+set(PLEVO_RELEASE_DATE_RFC2822 "Fri, 18 Dec 2026 00:00:00 +0000")
+set(PLEVO_RELEASE_EPOCH 1797552000)
 string(SUBSTRING "${PLEVO_RELEASE_DATE}" 0 4 PLEVO_RELEASE_YEAR)
 
 set(package_dir ${CMAKE_BINARY_DIR}/packaging)
