@@ -5,8 +5,9 @@ Debian's Radicale is started on 127.0.0.1 (a free port, a password file and
 its storage in a temporary folder; stopped at the end). EVENTS generated
 event lines are then, on the same server:
 - exported (`plevo-query ics`), cut into one calendar per entry and put by ONE
-  curl process, one PUT after the other over one kept-alive connection, into
-  a collection of their own;
+  curl process, one PUT after the other (Radicale's own server speaks
+  HTTP/1.0: a connection per request, for curl as for the publish), into a
+  collection of their own;
 - published into another collection (`plevo-query publish`, the first
   publish: the collection is made and every entry put);
 - published again with nothing changed.
@@ -19,66 +20,32 @@ one listing when curl asks it.
     bench/publish-speed.py [BUILD_BIN] [EVENTS]     (defaults: build/bin, 500)
 """
 
+import importlib.util
 import os
 import re
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
 import time
-
-from passlib.hash import apr_md5_crypt
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 USER, PASSWORD = "bench", "пароль для замера"
 FROM_YEAR = "2027"
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+# The test's server: the same configuration, with every request logged.
+_spec = importlib.util.spec_from_file_location(
+    "publish_caldav", os.path.join(HERE, "..", "tests", "tools", "publish-caldav.py"))
+publish_caldav = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(publish_caldav)
 
 
-class Radicale:
+class Radicale(publish_caldav.Radicale):
     """Debian's Radicale on 127.0.0.1, its storage in `work`, each request logged."""
 
     def __init__(self, work):
-        self.port = free_port()
-        self.config = os.path.join(work, "radicale.conf")
-        self.log = os.path.join(work, "radicale.log")
-        users = os.path.join(work, "users")
-        with open(users, "w") as f:
-            f.write(f"{USER}:{apr_md5_crypt.hash(PASSWORD)}\n")
-        with open(self.config, "w") as f:
-            f.write(f"[server]\nhosts = 127.0.0.1:{self.port}\n"
-                    f"[auth]\ntype = htpasswd\nhtpasswd_filename = {users}\nhtpasswd_encryption = md5\n"
-                    f"[rights]\ntype = owner_only\n"
-                    f"[storage]\nfilesystem_folder = {os.path.join(work, 'storage')}\n"
-                    f"[logging]\nlevel = info\n")
-        self.process = None
-
-    def start(self):
-        self.log_file = open(self.log, "ab")
-        self.process = subprocess.Popen(["/usr/bin/python3", "-m", "radicale", "--config", self.config],
-                                        stdout=self.log_file, stderr=subprocess.STDOUT)
-        for _ in range(200):
-            try:
-                socket.create_connection(("127.0.0.1", self.port), timeout=0.1).close()
-                return
-            except OSError:
-                if self.process.poll() is not None:
-                    sys.exit("radicale did not start; see " + self.log)
-                time.sleep(0.05)
-        sys.exit("radicale does not listen")
-
-    def stop(self):
-        if self.process is not None:
-            self.process.terminate()
-            self.process.wait(10)
-            self.process = None
-            self.log_file.close()
+        super().__init__(work, USER, PASSWORD, os.path.join(work, "radicale.log"))
 
     def requests_logged(self):
         """Every request the server has received so far, as "METHOD path"."""

@@ -55,25 +55,31 @@ def free_port():
 
 
 class Radicale:
-    """Debian's Radicale on 127.0.0.1 with its data in `work`."""
+    """Debian's Radicale on 127.0.0.1 with its data in `work`; with `log`, every
+    request it receives is written there."""
 
-    def __init__(self, work):
+    def __init__(self, work, user=USER, password=PASSWORD, log=None):
         self.port = free_port()
         self.config = os.path.join(work, "radicale.conf")
+        self.log = log
+        self.log_file = None
         users = os.path.join(work, "users")
         with open(users, "w") as f:
-            f.write(f"{USER}:{apr_md5_crypt.hash(PASSWORD)}\n")
+            f.write(f"{user}:{apr_md5_crypt.hash(password)}\n")
         with open(self.config, "w") as f:
             f.write(f"[server]\nhosts = 127.0.0.1:{self.port}\n"
                     f"[auth]\ntype = htpasswd\nhtpasswd_filename = {users}\nhtpasswd_encryption = md5\n"
                     f"[rights]\ntype = owner_only\n"
                     f"[storage]\nfilesystem_folder = {os.path.join(work, 'storage')}\n"
-                    f"[logging]\nlevel = warning\n")
+                    f"[logging]\nlevel = {'info' if log else 'warning'}\n")
         self.process = None
 
     def start(self):
+        output = subprocess.DEVNULL
+        if self.log:
+            output = self.log_file = open(self.log, "ab")
         self.process = subprocess.Popen(["/usr/bin/python3", "-m", "radicale", "--config", self.config],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                        stdout=output, stderr=subprocess.STDOUT if self.log else output)
         for _ in range(200):
             try:
                 socket.create_connection(("127.0.0.1", self.port), timeout=0.1).close()
@@ -88,6 +94,9 @@ class Radicale:
             self.process.terminate()
             self.process.wait(10)
             self.process = None
+        if self.log_file is not None:
+            self.log_file.close()
+            self.log_file = None
 
 
 class Folder:
