@@ -129,15 +129,12 @@ FileResult ListedEventFiles(const AppPaths& paths, std::vector<std::string>& fil
     return {};
 }
 
-bool IsEventLine(std::string_view line, TextEncoding encoding)
-{
-    if (line.empty() || line.front() == ';' || line.front() == ' ')
-        return false;
-    return encoding == TextEncoding::Utf8 ? utf8::HasAtLeastChars(line, kMinEventLineLength)
-                                          : line.size() >= kMinEventLineLength;
-}
-
 namespace detail {
+
+bool HasEventLineLength(std::string_view utf8Line)
+{
+    return utf8::HasAtLeastChars(utf8Line, kMinEventLineLength);
+}
 
 void AppendEventLine(EventStore& store, std::string_view line, TextEncoding encoding)
 {
@@ -160,7 +157,9 @@ FileResult LoadEventFiles(const AppPaths& paths, EventStore& store, std::int32_t
     for (const std::string& file : files)
         totalBytes += RegularFileSize(file);
     // Every line kept: event lines run to some 30..60 bytes, and a guess on
-    // the short side keeps the offsets from growing more than once or twice.
+    // the short side keeps the offsets from growing more than once or twice;
+    // some kept: a quarter of that, as the days ahead keep some lines of
+    // every month.
     // A code page file takes up to twice its bytes as UTF-8 (three for a few
     // signs); memory reserved and not written to costs nothing. Some lines
     // kept: the bytes are reserved all the same, since a buffer that grows
@@ -169,7 +168,7 @@ FileResult LoadEventFiles(const AppPaths& paths, EventStore& store, std::int32_t
     // and the new one). Files too large for such a reservation are loaded
     // without it, as far as memory allows.
     try {
-        store.reserve(keepsAll ? static_cast<std::size_t>(totalBytes / 24) : 0,
+        store.reserve(static_cast<std::size_t>(totalBytes / (keepsAll ? 24 : 96)),
                       static_cast<std::size_t>(totalBytes * 2));
     } catch (const std::bad_alloc&) {
     }

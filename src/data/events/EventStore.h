@@ -115,7 +115,18 @@ inline std::int32_t TotalEventCount(const EventStore& store) { return static_cas
 // a tab or another control character is loaded. Characters, not bytes: in
 // UTF-8 a letter may take two bytes or more.
 inline constexpr std::size_t kMinEventLineLength = 7;
-bool IsEventLine(std::string_view line, TextEncoding encoding);
+namespace detail {
+bool HasEventLineLength(std::string_view utf8Line);
+}
+inline bool IsEventLine(std::string_view line, TextEncoding encoding)
+{
+    // A character takes one byte at least and four at most: only a short
+    // line of UTF-8 needs its characters counted.
+    if (line.size() < kMinEventLineLength || line.front() == ';' || line.front() == ' ')
+        return false;
+    return encoding != TextEncoding::Utf8 || line.size() >= 4 * kMinEventLineLength ||
+           detail::HasEventLineLength(line);
+}
 
 namespace detail {
 // The part of a load that sees single lines: takes a run of whole lines of

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,44 +25,60 @@ inline constexpr char kEndOfData = '\x1A';
 
 inline bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
+#if defined(__SSE2__)
+namespace detail {
+// Bit i: byte i of the 64 at `p` is `c`.
+inline std::uint64_t ByteMask64(const char* p, char c)
+{
+    const __m128i wanted = _mm_set1_epi8(c);
+    std::uint64_t mask = 0;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))))
+                << (16 * part);
+    }
+    return mask;
+}
+} // namespace detail
+#endif
+
 // Hands `onLine` every line of `data` by the rules above (Ctrl+Z is a plain
-// byte here). Lines are short, so where the processor allows it sixteen bytes
-// are looked at in one step and every line break among them is taken from one
-// bit mask.
+// byte here). Lines are short, so where the processor allows it 64 bytes are
+// looked at in one step: a bit mask holds every line break among them, the
+// LF of a CR LF left out, and the lines are taken from it one by one.
 template <class OnLine>
 void ForEachWholeFileLine(std::string_view data, OnLine&& onLine)
 {
     const char* const base = data.data();
     const std::size_t size = data.size();
     std::size_t start = 0; // where the current line begins
-    const auto endLine = [&](std::size_t at) {
-        onLine(std::string_view(base + start, at - start));
-        std::size_t next = at + 1;
-        if (base[at] == '\r' && next < size && base[next] == '\n')
-            ++next;
-        start = next;
-    };
     std::size_t block = 0;
 #if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; block + 16 <= size; block += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + block));
-        auto breaks = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-        for (;;) {
-            // Drop the breaks already taken: the LF of a CR LF, up to one past the block.
-            const std::size_t taken = start > block ? start - block : 0;
-            breaks &= taken >= 16 ? 0u : ~((1u << taken) - 1u);
-            if (breaks == 0)
-                break;
-            endLine(block + static_cast<std::size_t>(__builtin_ctz(breaks)));
+    std::uint64_t crBefore = 0; // 1 when the byte before the block is a CR
+    for (; block + 64 <= size; block += 64) {
+        const std::uint64_t cr = detail::ByteMask64(base + block, '\r');
+        const std::uint64_t lf = detail::ByteMask64(base + block, '\n');
+        const std::uint64_t lfOfCrLf = lf & ((cr << 1) | crBefore);
+        std::uint64_t breaks = cr | (lf & ~lfOfCrLf);
+        // The LF that may follow a CR in the last byte is the next block's first.
+        const std::uint64_t lfAfter = block + 64 < size && base[block + 64] == '\n' ? 1 : 0;
+        const std::uint64_t skips = (lfOfCrLf >> 1) | (((cr >> 63) & lfAfter) << 63);
+        crBefore = cr >> 63;
+        while (breaks != 0) {
+            const auto k = static_cast<unsigned>(__builtin_ctzll(breaks));
+            breaks &= breaks - 1;
+            const std::size_t at = block + k;
+            onLine(std::string_view(base + start, at - start));
+            // Past the break, and past the LF of a CR LF.
+            start = at + 1 + static_cast<std::size_t>((skips >> k) & 1u);
         }
     }
 #endif
     for (std::size_t i = std::max(block, start); i < size; i = std::max(i + 1, start)) {
-        if (IsLineBreak(base[i]))
-            endLine(i);
+        if (IsLineBreak(base[i])) {
+            onLine(std::string_view(base + start, i - start));
+            start = base[i] == '\r' && i + 1 < size && base[i + 1] == '\n' ? i + 2 : i + 1;
+        }
     }
     if (start < size)
         onLine(std::string_view(base + start, size - start));

@@ -184,25 +184,28 @@ Check Validate(std::string_view bytes)
         // followed by a continuation byte and every continuation byte must
         // follow one. As signed bytes a continuation byte (0x80..0xBF) is
         // below -64, a lead byte of two (0xC2..0xDF) between -63 and -32.
+        // The blocks are looked at one after the other at a fixed step, so
+        // that no block waits for the one before: a lead byte that ends a
+        // block is carried into the next one as the bit before its first.
+        unsigned carried = 0;
+        unsigned leads = 0;
         while (i + 16 <= size) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
-            if (high == 0) {
-                i += 16;
-                continue;
-            }
             const auto continuation = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
             const auto lead = static_cast<unsigned>(_mm_movemask_epi8(
                 _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32)))));
-            // A lead byte at the end of the block is looked at with the next one.
-            const unsigned leadWithin = lead & 0x7FFFu;
-            if ((high & ~(continuation | lead)) != 0 || continuation != (leadWithin << 1)) {
+            if (((high & ~(continuation | lead)) | (continuation ^ (((lead << 1) | carried) & 0xFFFFu))) != 0) {
                 scalarUntil = i + 16; // longer characters, or bytes no text holds
                 break;
             }
-            check.multiByte = check.multiByte || lead != 0;
-            i += (lead & 0x8000u) != 0 ? 15 : 16;
+            leads |= lead;
+            carried = lead >> 15;
+            i += 16;
         }
+        check.multiByte = check.multiByte || leads != 0;
+        // A lead byte carried out of the last block is read again with its character.
+        i -= carried;
 #endif
         while (i < size && i < scalarUntil) {
             const unsigned char b0 = p[i];

@@ -21,6 +21,7 @@ public:
     // Room for `count` rows in every column, now and in columns added later,
     // so that filling row by row does not move the cells again and again.
     void ReserveRows(int count);
+    int ReservedRows() const { return reservedRows_; }
     // No rows, and the memory the cells and the sort kept for the next fill
     // given back: after a fill that ran out of memory.
     void ReleaseMemory();

@@ -38,9 +38,25 @@ DayWindow::DayWindow(std::chrono::year_month_day first, int following)
         days_.push_back(day);
         if (months_.empty() || months_.back().month != MonthOf(day))
             months_.push_back({YearOf(day), MonthOf(day)});
+        monthDays_ |= std::uint32_t{1} << DayOf(day);
+        windowMonths_ |= static_cast<std::uint16_t>(1u << MonthOf(day));
         for (const int month : {MonthOf(day), 0}) {
             Offsets& offsets = byMonthDay_[MonthDayIndex(month, DayOf(day))];
             offsets.offset[static_cast<std::size_t>(offsets.count++)] = static_cast<std::int16_t>(offset);
+        }
+    }
+    // A day part of one digit and a separator, or of two digits (then a
+    // separator): the plain day of MayFallByFirstBytes.
+    const auto inWindow = [this](unsigned day) { return day <= kLongestMonth && ((monthDays_ >> day) & 1u) != 0; };
+    for (unsigned first = 0; first < 10; ++first) {
+        for (unsigned second = 0; second < 256; ++second) {
+            std::uint8_t& verdict = byFirstBytes_[first][second];
+            if (second == '/' || second == '.')
+                verdict = inWindow(first) ? kMayBeListed : kNotListed;
+            else if (second >= '0' && second <= '9')
+                verdict = inWindow(first * 10 + (second - '0')) ? kMayBeListed : kNotListedBeforeSeparator;
+            else
+                verdict = kMayBeListed;
         }
     }
 }
@@ -114,8 +130,30 @@ DayWindow::Offsets DayWindow::DaysOfLine(std::string_view line) const
     return DaysOf(ParseDateRule(SplitEventLine(line).dateField));
 }
 
-bool DayWindow::MayListBytes(std::string_view line, TextEncoding encoding) const
+bool DayWindow::MayListRest(std::string_view line, TextEncoding encoding) const
 {
+    // The first bytes settle most of the other lines too, before any
+    // decoding, in either encoding: the digits and separators of a date field
+    // are ASCII. A plain day with its month is a fixed day, and the answer of
+    // DaysOfLine; a plain day without a month the parser reads falls on that
+    // day of some month or on none. A weekday rule with its month written
+    // falls in that month or in none: its three characters are three bytes
+    // in code page 1251, and its field is read as a weekday rule there too.
+    const QuickDate quick = QuickDateOf(line);
+    switch (quick.dayKind) {
+    case QuickDate::Day::Plain:
+        if (quick.month >= 0)
+            return FixedDay(quick.month, quick.day).count > 0;
+        if (quick.day > kLongestMonth || ((monthDays_ >> quick.day) & 1u) == 0)
+            return false;
+        break;
+    case QuickDate::Day::WeekdayRule:
+        if (quick.month > 12 || (quick.month > 0 && ((windowMonths_ >> quick.month) & 1u) == 0))
+            return false;
+        break;
+    case QuickDate::Day::Unknown:
+        break;
+    }
     if (encoding == TextEncoding::Utf8)
         return MayList(line);
     // The window reads the whole date field, weekday names included, as the

@@ -47,7 +47,22 @@ public:
     // The same for a line's bytes as its file holds them, in `encoding`: the
     // test of every reader that loads only the lines of some days (the day
     // view's one day, the days ahead, the reminder's days).
-    bool MayListBytes(std::string_view line, TextEncoding encoding) const;
+    bool MayListBytes(std::string_view line, TextEncoding encoding) const
+    {
+        // Most lines begin with a plain day, and fall on that day of some
+        // month or on none: a table of the first two bytes (and a separator
+        // as the third) turns them away without a branch on their digits.
+        if (line.size() >= 3) {
+            const auto first = static_cast<unsigned>(static_cast<unsigned char>(line[0]) - '0');
+            if (first < 10) {
+                const std::uint8_t verdict = byFirstBytes_[first][static_cast<unsigned char>(line[1])];
+                const bool separator = line[2] == '/' || line[2] == '.';
+                if ((verdict == kNotListed) | ((verdict == kNotListedBeforeSeparator) & separator))
+                    return false;
+            }
+        }
+        return MayListRest(line, encoding);
+    }
 
 private:
     struct Month {
@@ -58,6 +73,12 @@ private:
 
     int OffsetOf(int year, int month, int day) const;
     Offsets FixedDay(int month, int day) const;
+    bool MayListRest(std::string_view line, TextEncoding encoding) const;
+
+    // What a line's first digit and the byte after it say (byFirstBytes_).
+    static constexpr std::uint8_t kMayBeListed = 0;
+    static constexpr std::uint8_t kNotListed = 1;                // a plain day of one digit, not in the window
+    static constexpr std::uint8_t kNotListedBeforeSeparator = 2; // two digits of such a day, if a separator follows
 
     std::vector<std::chrono::year_month_day> days_;
     std::vector<Month> months_;
@@ -65,6 +86,10 @@ private:
     // (367 days); month 0 stands for every month, and the window holds a day
     // of the month in 14 months at most.
     std::array<Offsets, 13 * 32> byMonthDay_{};
+    // Bit d: day d of some month is in the window; bit m: month m is.
+    std::uint32_t monthDays_ = 0;
+    std::uint16_t windowMonths_ = 0;
+    std::array<std::array<std::uint8_t, 256>, 10> byFirstBytes_{};
 };
 
 // The day view of every day of the window, in order, from one pass over the

@@ -93,9 +93,14 @@ bool ContainsIgnoringCase(std::string_view hay, std::string_view needle, const s
 int NextRow(GridTable& grid, std::int32_t& count)
 {
     ++count;
-    // Rows are added in steps that double; the refill trims the spare ones.
-    if (grid.RowCount() < count + 1)
-        grid.SetRowCount(std::max(count + 1, 2 * grid.RowCount()));
+    // Rows are added in steps that double, never past the rows reserved
+    // while they suffice (each row past them is memory touched for nothing);
+    // the refill trims the spare ones.
+    if (grid.RowCount() < count + 1) {
+        const int doubled = 2 * grid.RowCount();
+        const int room = count + 1 <= grid.ReservedRows() ? std::min(doubled, grid.ReservedRows()) : doubled;
+        grid.SetRowCount(std::max(count + 1, room));
+    }
     return count;
 }
 

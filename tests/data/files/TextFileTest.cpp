@@ -110,7 +110,8 @@ TEST(TextFile, SplitterAgreesWithTheRuleByteByByteOnRandomText)
     std::mt19937 random(20030606);
     const char alphabet[] = {'a', 'b', '\r', '\n', ' '};
     for (int round = 0; round < 2000; ++round) {
-        std::string data(std::uniform_int_distribution<std::size_t>(0, 80)(random), ' ');
+        // Long enough to cross several blocks of the splitter's step.
+        std::string data(std::uniform_int_distribution<std::size_t>(0, 300)(random), ' ');
         for (char& c : data)
             c = alphabet[std::uniform_int_distribution<std::size_t>(0, sizeof alphabet - 1)(random)];
         std::vector<std::string> lines;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/text/Cp1251.h"
@@ -84,6 +85,34 @@ TEST(ViewsQuickTests, DayTestNeverRulesOutALineOfTheDay)
     EXPECT_FALSE(MayListOnDay(QuickDateOf("2вс/8 !День строителя"), {2003, 6, 6}));
     EXPECT_FALSE(june6.MayListBytes("2вс/8 !День строителя", TextEncoding::Utf8));
     EXPECT_FALSE(june6.MayListBytes(cp1251::Lit("2вс/8 !День строителя"), TextEncoding::Cp1251));
+}
+
+// The days ahead ask the same of a window of many days: a line whose field
+// falls on some day of it is loaded, in either encoding, whatever days of the
+// month and months the window holds (across a month's end, a year's end, a
+// leap day, a whole year).
+TEST(ViewsQuickTests, WindowTestNeverRulesOutALineOfItsDays)
+{
+    const std::vector<std::pair<CivilDate, int>> windows{
+        {{2003, 6, 6}, 30}, {{2003, 12, 20}, 20}, {{2004, 2, 15}, 20}, {{2003, 1, 9}, 2}, {{2003, 3, 1}, 366}};
+    int onSomeDay = 0;
+    int ruledOut = 0;
+    for (const auto& [first, following] : windows) {
+        const DayWindow window(YmdOf(first), following);
+        for (const std::string& field : DateFields()) {
+            const std::string line = field + " !text";
+            const bool falls = window.DaysOfLine(line).count > 0;
+            const bool mayLoad = window.MayListBytes(line, TextEncoding::Utf8);
+            const bool mayLoadCodePage = window.MayListBytes(cp1251::Lit(line), TextEncoding::Cp1251);
+            onSomeDay += falls;
+            ruledOut += !mayLoad;
+            EXPECT_TRUE(mayLoad || !falls) << line << " from " << first.Day << "." << first.Month << " +" << following;
+            EXPECT_TRUE(mayLoadCodePage || !falls)
+                << line << " (code page) from " << first.Day << "." << first.Month << " +" << following;
+        }
+    }
+    EXPECT_GT(onSomeDay, 1000);
+    EXPECT_GT(ruledOut, 1000);
 }
 
 TEST(ViewsQuickTests, YearTestNeverRulesOutALineOfTheYear)
