@@ -167,8 +167,8 @@ TEST(PublishMultistatus, ReadsTheCollectionsTag)
     <propstat><prop><CS:getctag>"c7"</CS:getctag><sync-token> http://server/sync/12 </sync-token></prop><status>HTTP/1.1 200 OK</status></propstat>
   </response>
   <response><href>/anna/other/</href>
-    <propstat><prop><CS:getctag>"c8"</CS:getctag></prop><status>HTTP/1.1 200 OK</status></propstat>
-    <propstat><prop><sync-token/></prop><status>HTTP/1.1 404 Not Found</status></propstat>
+    <propstat><prop><sync-token>http://server/sync/13</sync-token></prop><status>HTTP/1.1 200 OK</status></propstat>
+    <propstat><prop><CS:getctag/></prop><status>HTTP/1.1 404 Not Found</status></propstat>
   </response>
   <response><href>/anna/plevo/a.ics</href>
     <propstat><prop><getetag>"e1"</getetag><sync-token/></prop><status>HTTP/1.1 200 OK</status></propstat>
@@ -178,8 +178,8 @@ TEST(PublishMultistatus, ReadsTheCollectionsTag)
     const auto read = ReadMultistatus(body);
     ASSERT_TRUE(read);
     ASSERT_EQ(read->size(), 3u);
-    EXPECT_EQ((*read)[0].collectionTag, "sync-token:http://server/sync/12");
-    EXPECT_EQ((*read)[1].collectionTag, "getctag:\"c8\"");
+    EXPECT_EQ((*read)[0].collectionTag, "getctag:\"c7\"");
+    EXPECT_EQ((*read)[1].collectionTag, "sync-token:http://server/sync/13");
     EXPECT_TRUE((*read)[2].collectionTag.isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #include "exchange/caldav/DavClient.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkRequest>
 
@@ -82,6 +83,39 @@ DavAnswer DavClient::AnswerOf(QNetworkReply* reply)
         answer.timedOut = answer.error == QNetworkReply::OperationCanceledError ||
                           answer.error == QNetworkReply::TimeoutError;
     }
+    return answer;
+}
+
+DavClient::Ahead::~Ahead()
+{
+    if (reply_ != nullptr) {
+        reply_->abort();
+        reply_->deleteLater();
+    }
+}
+
+DavClient::Ahead DavClient::SendAhead(const DavRequest& request)
+{
+    QNetworkReply* reply = Start(request);
+    // A reply begins its work from the event loop: that first step is taken
+    // now, and the request then goes out from QtNetwork's own thread while
+    // this one does something else.
+    QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
+    return Ahead(reply);
+}
+
+DavAnswer DavClient::Receive(Ahead& ahead)
+{
+    QNetworkReply* const reply = std::exchange(ahead.reply_, nullptr);
+    if (reply == nullptr)
+        return {};
+    if (!reply->isFinished()) {
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    DavAnswer answer = AnswerOf(reply);
+    reply->deleteLater();
     return answer;
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
@@ -72,6 +73,29 @@ public:
     // are still answered.
     void SendAll(const std::vector<DavRequest>& requests, int parallel,
                  const std::function<bool(std::size_t index, const DavAnswer&)>& done);
+
+    // A request sent ahead of the moment its answer is needed: the server
+    // works on it while this computer does something else. Dropped unused,
+    // it is given up.
+    class Ahead {
+    public:
+        Ahead() = default;
+        Ahead(Ahead&& other) noexcept : reply_(std::exchange(other.reply_, nullptr)) {}
+        Ahead& operator=(Ahead&& other) noexcept
+        {
+            std::swap(reply_, other.reply_);
+            return *this;
+        }
+        ~Ahead();
+
+    private:
+        friend class DavClient;
+        explicit Ahead(QNetworkReply* reply) : reply_(reply) {}
+        QNetworkReply* reply_ = nullptr;
+    };
+    Ahead SendAhead(const DavRequest& request);
+    // Waits for the answer of a request sent ahead (once).
+    DavAnswer Receive(Ahead& ahead);
 
 private:
     QNetworkReply* Start(const DavRequest& request);

@@ -32,11 +32,13 @@ void ReadResourceType(QXmlStreamReader& xml, DavResource& props)
     }
 }
 
-// A sync-token wins over a getctag, whichever comes first.
+// A getctag wins over a sync-token, whichever comes first: servers keep it
+// at hand, where a sync-token may be worked out from a history of changes
+// (Radicale takes half as long again for it).
 void SetTag(DavResource& props, const char* kind, const QString& value)
 {
     const QByteArray tag = value.trimmed().toUtf8();
-    if (tag.isEmpty() || props.collectionTag.startsWith("sync-token:"))
+    if (tag.isEmpty() || props.collectionTag.startsWith(kGetCtag))
         return;
     props.collectionTag = kind + tag;
 }
@@ -56,9 +58,9 @@ PropStat ReadPropStat(QXmlStreamReader& xml)
                 else if (Is(xml, kDav, "resourcetype"))
                     ReadResourceType(xml, result.props);
                 else if (Is(xml, kDav, "sync-token"))
-                    SetTag(result.props, "sync-token:", xml.readElementText());
+                    SetTag(result.props, kSyncToken, xml.readElementText());
                 else if (Is(xml, kCalendarServer, "getctag"))
-                    SetTag(result.props, "getctag:", xml.readElementText());
+                    SetTag(result.props, kGetCtag, xml.readElementText());
                 else
                     xml.skipCurrentElement();
             }
@@ -85,7 +87,7 @@ DavResource ReadResponse(QXmlStreamReader& xml)
                 resource.etag = found.props.etag;
             if (!found.props.calendarData.isEmpty())
                 resource.calendarData = found.props.calendarData;
-            if (!found.props.collectionTag.isEmpty() && !resource.collectionTag.startsWith("sync-token:"))
+            if (!found.props.collectionTag.isEmpty() && !resource.collectionTag.startsWith(kGetCtag))
                 resource.collectionTag = found.props.collectionTag;
             resource.collection = resource.collection || found.props.collection;
             resource.calendar = resource.calendar || found.props.calendar;

@@ -17,11 +17,13 @@ struct DavResource {
     bool collection = false;   // resourcetype holds DAV:collection
     bool calendar = false;     // resourcetype holds CALDAV:calendar
     QByteArray calendarData;   // calendar-data, UTF-8
-    // What changes whenever anything in a collection changes: "sync-token:"
-    // and DAV:sync-token, else "getctag:" and the calendar server's getctag;
+    // What changes whenever anything in a collection changes: kGetCtag and
+    // the calendar server's getctag, else kSyncToken and DAV:sync-token;
     // empty when the server gives neither.
     QByteArray collectionTag;
 };
+inline constexpr const char* kGetCtag = "getctag:";
+inline constexpr const char* kSyncToken = "sync-token:";
 
 // The responses of a 207 Multi-Status body, read by QXmlStreamReader with its
 // namespaces; nothing when the body is no such XML.

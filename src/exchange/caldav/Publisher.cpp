@@ -131,6 +131,12 @@ public:
         return client_.Send(request);
     }
 
+    DavClient::Ahead SendAhead(const DavRequest& request)
+    {
+        ++result_.requests;
+        return client_.SendAhead(request);
+    }
+
     DavClient& Client() { return client_; }
     const QUrl& Collection() const { return collection_; }
 
@@ -212,15 +218,26 @@ private:
 const QByteArray kListBody = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
                              "<d:propfind xmlns:d=\"DAV:\" xmlns:cs=\"http://calendarserver.org/ns/\"><d:prop>"
                              "<d:resourcetype/><d:getetag/><d:sync-token/><cs:getctag/></d:prop></d:propfind>";
-const QByteArray kTagBody = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-                            "<d:propfind xmlns:d=\"DAV:\" xmlns:cs=\"http://calendarserver.org/ns/\"><d:prop>"
-                            "<d:sync-token/><cs:getctag/></d:prop></d:propfind>";
-
-// The collection's tag as the server gives it now (empty when it gives none
-// or the collection is not there); nullopt when it stopped.
-std::optional<QByteArray> CollectionTagNow(Session& session)
+// The tag alone, of the kind `kept` is (both when it is neither): a server may
+// take more time for one than for the other.
+QByteArray TagBody(const std::string& kept)
 {
-    const DavAnswer answer = session.Send({"PROPFIND", session.Collection(), kTagBody, kXmlType, "0", {}, false});
+    const bool ctag = !kept.starts_with(kSyncToken);
+    const bool syncToken = !kept.starts_with(kGetCtag);
+    return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                      "<d:propfind xmlns:d=\"DAV:\" xmlns:cs=\"http://calendarserver.org/ns/\"><d:prop>") +
+           (syncToken ? "<d:sync-token/>" : "") + (ctag ? "<cs:getctag/>" : "") + "</d:prop></d:propfind>";
+}
+
+DavRequest TagRequest(const Session& session, const std::string& kept)
+{
+    return {"PROPFIND", session.Collection(), TagBody(kept), kXmlType, "0", {}, false};
+}
+
+// The collection's tag as `answer` to TagRequest gives it (empty when it
+// gives none or the collection is not there); nullopt when it stopped.
+std::optional<QByteArray> CollectionTagOf(Session& session, const DavAnswer& answer)
+{
     if (!answer.Answered() || answer.status == 401 || answer.status == 403) {
         session.StopOn(answer, "запрос состояния календаря (PROPFIND)");
         return std::nullopt;
@@ -234,6 +251,13 @@ std::optional<QByteArray> CollectionTagNow(Session& session)
         }
     }
     return QByteArray();
+}
+
+// The collection's tag as the server gives it now (see CollectionTagOf), of
+// the kind `listed` is.
+std::optional<QByteArray> CollectionTagNow(Session& session, const QByteArray& listed)
+{
+    return CollectionTagOf(session, session.Send(TagRequest(session, listed.toStdString())));
 }
 
 // The entries are the ones the state says were published, each as it was
@@ -374,8 +398,6 @@ PublishResult Publish(const std::vector<ExportedEvent>& events, const EntryOptio
                       const PublishTarget& target, const PublishProgress& progress)
 {
     PublishResult result;
-    const std::vector<LocalEntry> entries = MakeEntries(events, entryOptions);
-
     PublishState state;
     if (FileResult read = ReadPublishState(target.statePath, target.url, state); !read.ok()) {
         // Without it nothing is known to be ours: no resource is deleted, every
@@ -384,11 +406,17 @@ PublishResult Publish(const std::vector<ExportedEvent>& events, const EntryOptio
     }
 
     Session session(target, result);
-    // Nothing changed here since a publish that left the collection holding
-    // exactly these entries: the collection's tag alone tells whether
-    // anything changed there, without a listing of every resource.
-    if (!target.force && !state.collectionTag.empty() && SameAsPublished(entries, state)) {
-        const std::optional<QByteArray> tag = CollectionTagNow(session);
+    // After a publish that left the collection settled, the collection's tag
+    // is asked for at once: the server looks it up while the entries are
+    // made here, and when nothing changed here either the tag alone tells
+    // whether anything changed there, without a listing of every resource.
+    DavClient::Ahead tagAhead;
+    const bool askTag = !target.force && !state.collectionTag.empty();
+    if (askTag)
+        tagAhead = session.SendAhead(TagRequest(session, state.collectionTag));
+    const std::vector<LocalEntry> entries = MakeEntries(events, entryOptions);
+    if (askTag && SameAsPublished(entries, state)) {
+        const std::optional<QByteArray> tag = CollectionTagOf(session, session.Client().Receive(tagAhead));
         if (!tag)
             return result;
         if (*tag == QByteArray::fromStdString(state.collectionTag)) {
@@ -396,6 +424,7 @@ PublishResult Publish(const std::vector<ExportedEvent>& events, const EntryOptio
             return result;
         }
     }
+    tagAhead = {}; // the listing below tells more; an answer not yet in is given up
     bool missing = false;
     QByteArray listedTag;
     auto listed = ListCollection(session, result, missing, &listedTag);
@@ -596,7 +625,7 @@ PublishResult Publish(const std::vector<ExportedEvent>& events, const EntryOptio
     } else if (settled) {
         PublishResult probe;
         Session again(target, probe);
-        if (const std::optional<QByteArray> now = CollectionTagNow(again))
+        if (const std::optional<QByteArray> now = CollectionTagNow(again, listedTag))
             tag = now->toStdString();
         result.requests += probe.requests;
     }
