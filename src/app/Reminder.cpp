@@ -57,9 +57,7 @@ ReminderText Compose()
     std::int32_t total = 0;
     NameDayList names;
     // What cannot be read reminds of nothing; the window tells about it when it starts.
-    (void)LoadEventStore(paths, lines, total, [&](std::string_view line, TextEncoding encoding) {
-        return window.MayListBytes(line, encoding);
-    });
+    (void)LoadEventStore(paths, lines, total, window.ForLoader());
     (void)LoadNameDays(paths, names);
     return ComposeReminder(lines, total, names, settings, today, reminder.daysAhead);
 }

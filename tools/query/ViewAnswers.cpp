@@ -26,9 +26,7 @@ void AnswerUpcoming(const Query& query, const AppPaths& paths, const DisplaySett
     const DayWindow window(YmdOf(query.date), query.following);
     EventStore lines;
     std::int32_t total = 0;
-    reply.Check(LoadEventStore(paths, lines, total, [&](std::string_view line, TextEncoding encoding) {
-        return window.MayListBytes(line, encoding);
-    }));
+    reply.Check(LoadEventStore(paths, lines, total, window.ForLoader()));
     NameDayList nameList;
     reply.Check(LoadNameDays(paths, nameList));
     if (query.tsv) {
@@ -79,9 +77,7 @@ void AnswerFromViews(const Query& query, Reply& reply)
     switch (query.command) {
     case Command::Day: {
         const DayWindow window(YmdOf(query.date), 0);
-        reply.Check(LoadEventStore(paths, lines, total, [&](std::string_view line, TextEncoding encoding) {
-            return window.MayListBytes(line, encoding);
-        }));
+        reply.Check(LoadEventStore(paths, lines, total, window.ForLoader()));
         reserveRows();
         NameDayList nameList;
         reply.Check(LoadNameDays(paths, nameList));

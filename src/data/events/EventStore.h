@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -147,21 +148,55 @@ void AppendEventLine(EventStore& store, std::string_view line, TextEncoding enco
 // holds them, before they are decoded. All are counted in `total`, the total
 // every view's caption shows. Fails only when the file list cannot be read;
 // `store` is then empty and `total` 0.
+//
+// A `keep` that has a quick first test, keep.Quick(line) (false only for a
+// line keep() would turn away, and cheap enough to run on every line), has it
+// run first on a batch of lines without a branch on its answer, and keep()
+// then on those it passed: where most lines are turned away, a branch on
+// every line's answer would be mispredicted more often than it costs to run.
 template <class Keep>
 FileResult LoadEventStore(const AppPaths& paths, EventStore& store, std::int32_t& total, Keep&& keep)
 {
-    return detail::LoadEventFiles(
-        paths, store, total, false, [&keep](std::string_view run, TextEncoding encoding, EventStore& into) {
-            std::int32_t count = 0;
-            ForEachWholeFileLine(run, [&](std::string_view line) {
-                if (!IsEventLine(line, encoding))
-                    return;
-                ++count;
-                if (keep(line, encoding))
-                    detail::AppendEventLine(into, line, encoding);
+    if constexpr (requires { keep.Quick(std::string_view()); }) {
+        constexpr std::size_t kBatch = 512;
+        std::array<std::string_view, kBatch> passed;
+        return detail::LoadEventFiles(
+            paths, store, total, false, [&](std::string_view run, TextEncoding encoding, EventStore& into) {
+                std::int32_t count = 0;
+                std::size_t held = 0;
+                const auto keepPassed = [&] {
+                    for (std::size_t i = 0; i < held; ++i) {
+                        if (keep(passed[i], encoding))
+                            detail::AppendEventLine(into, passed[i], encoding);
+                    }
+                    held = 0;
+                };
+                ForEachWholeFileLine(run, [&](std::string_view line) {
+                    if (!IsEventLine(line, encoding))
+                        return;
+                    ++count;
+                    passed[held] = line;
+                    held += keep.Quick(line) ? 1 : 0;
+                    if (held == kBatch)
+                        keepPassed();
+                });
+                keepPassed();
+                return count;
             });
-            return count;
-        });
+    } else {
+        return detail::LoadEventFiles(
+            paths, store, total, false, [&keep](std::string_view run, TextEncoding encoding, EventStore& into) {
+                std::int32_t count = 0;
+                ForEachWholeFileLine(run, [&](std::string_view line) {
+                    if (!IsEventLine(line, encoding))
+                        return;
+                    ++count;
+                    if (keep(line, encoding))
+                        detail::AppendEventLine(into, line, encoding);
+                });
+                return count;
+            });
+    }
 }
 // Every event line; TotalEventCount(store) is the total.
 FileResult LoadEventStore(const AppPaths& paths, EventStore& store);

@@ -49,20 +49,32 @@ public:
     // view's one day, the days ahead, the reminder's days).
     bool MayListBytes(std::string_view line, TextEncoding encoding) const
     {
-        // Most lines begin with a plain day, and fall on that day of some
-        // month or on none: a table of the first two bytes (and a separator
-        // as the third) turns them away without a branch on their digits.
-        if (line.size() >= 3) {
-            const auto first = static_cast<unsigned>(static_cast<unsigned char>(line[0]) - '0');
-            if (first < 10) {
-                const std::uint8_t verdict = byFirstBytes_[first][static_cast<unsigned char>(line[1])];
-                const bool separator = line[2] == '/' || line[2] == '.';
-                if ((verdict == kNotListed) | ((verdict == kNotListedBeforeSeparator) & separator))
-                    return false;
-            }
-        }
-        return MayListRest(line, encoding);
+        return MayPassFirstBytes(line) && MayListRest(line, encoding);
     }
+    // The first part of that test, without a branch: false for a line that
+    // begins with a plain day (one or two digits and a separator) the window
+    // does not hold in any month, which is most lines. A table of the first
+    // two bytes, and a separator as the third, tells.
+    bool MayPassFirstBytes(std::string_view line) const
+    {
+        if (line.size() < 3)
+            return true;
+        const auto first = static_cast<unsigned>(static_cast<unsigned char>(line[0]) - '0');
+        const std::uint8_t verdict = byFirstBytes_[first < 10 ? first : 10][static_cast<unsigned char>(line[1])];
+        const bool separator = (line[2] == '/') | (line[2] == '.');
+        return !((verdict == kNotListed) | ((verdict == kNotListedBeforeSeparator) & separator));
+    }
+
+    // MayListBytes as the loader's `keep`, its first part as the quick test.
+    struct LoaderTest {
+        const DayWindow& window;
+        bool Quick(std::string_view line) const { return window.MayPassFirstBytes(line); }
+        bool operator()(std::string_view line, TextEncoding encoding) const
+        {
+            return window.MayListRest(line, encoding);
+        }
+    };
+    LoaderTest ForLoader() const { return LoaderTest{*this}; }
 
 private:
     struct Month {
@@ -89,7 +101,8 @@ private:
     // Bit d: day d of some month is in the window; bit m: month m is.
     std::uint32_t monthDays_ = 0;
     std::uint16_t windowMonths_ = 0;
-    std::array<std::array<std::uint8_t, 256>, 10> byFirstBytes_{};
+    // By the first byte's digit (10: not a digit) and the second byte.
+    std::array<std::array<std::uint8_t, 256>, 11> byFirstBytes_{};
 };
 
 // The day view of every day of the window, in order, from one pass over the

@@ -87,6 +87,51 @@ TEST_F(EventStoreTest, AFilterKeepsSomeLinesAndTheTotalCountsThemAll)
     EXPECT_EQ(total, 0);
 }
 
+// A filter with a quick first test keeps exactly what the filter alone keeps,
+// in the same order: lines the quick test passes wait in batches, many of
+// them full, and a file read again as code page 1251 gives each line once.
+TEST_F(EventStoreTest, AFilterWithAQuickTestKeepsWhatTheFilterAloneKeeps)
+{
+    std::string big;
+    for (int i = 0; i < 5000; ++i)
+        big += std::to_string(i % 31 + 1) + "/" + std::to_string(i % 12 + 1) + " !line " + std::to_string(i) + "\r\n";
+    dir.Write("dates/big.evd", big);
+    // Runs of ASCII longer than a read, then a letter of code page 1251: read again.
+    const std::string late = big + big + big + big + Lit("5/5 !Пятое\r\n");
+    dir.Write("dates/late.evd", late);
+    dir.Write("evdfile.ini", "big.evd\r\nlate.evd\r\n");
+
+    const auto keep = [](std::string_view line, TextEncoding) { return line.find('7') != line.npos; };
+    struct WithQuickTest {
+        decltype(keep)& full;
+        int* quickCalls;
+        bool Quick(std::string_view line) const
+        {
+            ++*quickCalls;
+            return line.front() != '2'; // lets through many lines keep() turns away
+        }
+        bool operator()(std::string_view line, TextEncoding encoding) const
+        {
+            return line.front() != '2' && full(line, encoding);
+        }
+    };
+    const auto notTwo = [&keep](std::string_view line, TextEncoding encoding) {
+        return line.front() != '2' && keep(line, encoding);
+    };
+    EventStore expected;
+    std::int32_t expectedTotal = 0;
+    ASSERT_TRUE(LoadEventStore(paths, expected, expectedTotal, notTwo).ok());
+    EventStore got;
+    std::int32_t total = 0;
+    int quickCalls = 0;
+    ASSERT_TRUE(LoadEventStore(paths, got, total, WithQuickTest{keep, &quickCalls}).ok());
+    EXPECT_GT(quickCalls, 10000);
+    EXPECT_GT(expected.size(), 1000u);
+    EXPECT_EQ(Lines(got), Lines(expected));
+    EXPECT_EQ(total, expectedTotal);
+    EXPECT_EQ(total, 25001);
+}
+
 TEST(LineListTest, TruncateDropsTheLastLinesOnly)
 {
     LineList list;
