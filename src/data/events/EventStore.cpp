@@ -1,5 +1,9 @@
 #include "data/events/EventStore.h"
 
+#include <cstdint>
+
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -127,6 +131,40 @@ FileResult ListedEventFiles(const AppPaths& paths, std::vector<std::string>& fil
             files.push_back(std::move(file));
     });
     return {};
+}
+
+namespace {
+
+// Memory reserved and not written to costs nothing, and each page of it costs
+// a fault when it is first written: some microseconds each, more in a virtual
+// machine, or a tenth of the time of loading a large file. Huge pages where the
+// system gives them on request (transparent huge pages, "madvise"): one fault
+// for two megabytes. Only the whole huge pages inside the room are asked for.
+void AskForHugePages(const void* data, std::size_t bytes)
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    if (bytes < 4 * kHugePage)
+        return;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = (start + bytes) & ~(kHugePage - 1);
+    if (end > begin)
+        (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+} // namespace
+
+void LineList::reserve(std::size_t lines, std::size_t bytes)
+{
+    ends_.reserve(lines);
+    bytes_.reserve(bytes);
+    AskForHugePages(ends_.data(), ends_.capacity() * sizeof(std::size_t));
+    AskForHugePages(bytes_.data(), bytes_.capacity());
 }
 
 namespace detail {

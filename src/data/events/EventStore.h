@@ -87,11 +87,9 @@ public:
         ends_.swap(other.ends_);
         quickDates_.swap(other.quickDates_);
     }
-    void reserve(std::size_t lines, std::size_t bytes)
-    {
-        ends_.reserve(lines);
-        bytes_.reserve(bytes);
-    }
+    // Room for `lines` lines of `bytes` bytes in all; room of many megabytes
+    // is asked for in huge pages where the system gives them on request.
+    void reserve(std::size_t lines, std::size_t bytes);
 
 private:
     void makeRoomForEnd()
