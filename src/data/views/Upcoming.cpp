@@ -183,6 +183,7 @@ void ShowUpcomingDays(const EventStore& lines, std::int32_t total, const NameDay
         std::uint32_t line;
     };
     std::vector<Hit> hits;
+    hits.reserve(lines.size()); // most lines fall on one day of the window
     std::vector<std::size_t> firstHit(static_cast<std::size_t>(window.DayCount()) + 1, 0);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         for (const std::int16_t offset : window.DaysOfLine(lines[i])) {
