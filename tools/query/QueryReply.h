@@ -80,13 +80,14 @@ public:
     // the way it would the whole text (character by character).
     using Appender = void (*)(std::string& out, std::string_view piece);
     void Append(std::string_view text, Appender append);
-    // Hands on what is gathered when it is a megabyte or more.
+    // Hands on what is gathered when it is 128 KiB or more: the buffer stays
+    // in the processor's cache, and few pages of it are ever touched.
     void Flush();
     // Hands on everything gathered.
     void Finish();
 
 private:
-    static constexpr std::size_t kFlushBytes = 1 << 20;
+    static constexpr std::size_t kFlushBytes = 128 << 10;
     static constexpr std::size_t kPieceBytes = 64 << 10;
 
     Reply& reply_;
