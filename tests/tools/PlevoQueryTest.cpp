@@ -534,6 +534,9 @@ TEST_F(PlevoQuery, AnswersAsTheViewsOverTheWholeStore)
     std::string mixed = Lit("6/6 !один\r\n6/0 %каждый месяц\n1вс/6 +воскресенье\r5пн/6 *последний\r\n"
                             "6/6/2050 %будущее\r\n;6/6 %комментарий\r\n 6/6 %пробел\r\n6/6 !a\r\n6/6 !ab\r\n"
                             "6.6.1941 :война{22 июня\r\n06/06 =поэт\r\n\r\n\n6/6/-44 %древность\r\n");
+    // Signs the answer escapes at every place against the writer's steps of sixteen bytes.
+    for (std::size_t at = 0; at < 40; ++at)
+        mixed += "6/6 %" + std::string(at, 'y') + (at % 2 ? "\\" : "\t") + std::string(40 - at, 'q') + "\\\t\r\n";
     // A CR LF split by the reader's chunk boundary (256 KiB), long lines, and a Ctrl+Z.
     const std::size_t chunk = 256 * 1024;
     std::string body;

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "QueryReply.h"
 #include "data/views/GridTable.h"
 #include "data/views/Views.h"
@@ -48,11 +52,33 @@ const std::array<ByteText, 256>& EscapedTable()
 char* EscapeInto(char* end, std::string_view text)
 {
     const auto& table = EscapedTable();
-    for (const char c : text) {
-        const ByteText& escaped = table[static_cast<unsigned char>(c)];
+    const char* p = text.data();
+    const char* const stop = p + text.size();
+    const auto escapeOne = [&] {
+        const ByteText& escaped = table[static_cast<unsigned char>(*p++)];
         std::memcpy(end, &escaped.bytes, sizeof escaped.bytes);
         end += escaped.size;
+    };
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: copied whole up to the first of them that is
+    // escaped. The room (EscapedRoom) left after `end` is at least twice the
+    // bytes still to come, so a store of sixteen fits while sixteen remain.
+    while (stop - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i escaped = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))),
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(escaped));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(end), bytes);
+        const unsigned plain = mask == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(mask));
+        end += plain;
+        p += plain;
+        if (mask != 0)
+            escapeOne();
     }
+#endif
+    while (p < stop)
+        escapeOne();
     return end;
 }
 

@@ -27,17 +27,23 @@ inline bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
 #if defined(__SSE2__)
 namespace detail {
-// Bit i: byte i of the 64 at `p` is `c`.
-inline std::uint64_t ByteMask64(const char* p, char c)
+// Bit i of `cr` (`lf`): byte i of the 64 at `p` is a CR (an LF). Written out
+// for the four blocks of sixteen, each loaded once.
+inline void LineBreakMasks64(const char* p, std::uint64_t& cr, std::uint64_t& lf)
 {
-    const __m128i wanted = _mm_set1_epi8(c);
-    std::uint64_t mask = 0;
-    for (int part = 0; part < 4; ++part) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
-        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))))
-                << (16 * part);
-    }
-    return mask;
+    const __m128i crs = _mm_set1_epi8('\r');
+    const __m128i lfs = _mm_set1_epi8('\n');
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
+    const auto bits = [](__m128i matches) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(matches)));
+    };
+    cr = bits(_mm_cmpeq_epi8(a, crs)) | bits(_mm_cmpeq_epi8(b, crs)) << 16 | bits(_mm_cmpeq_epi8(c, crs)) << 32 |
+         bits(_mm_cmpeq_epi8(d, crs)) << 48;
+    lf = bits(_mm_cmpeq_epi8(a, lfs)) | bits(_mm_cmpeq_epi8(b, lfs)) << 16 | bits(_mm_cmpeq_epi8(c, lfs)) << 32 |
+         bits(_mm_cmpeq_epi8(d, lfs)) << 48;
 }
 } // namespace detail
 #endif
@@ -56,8 +62,9 @@ void ForEachWholeFileLine(std::string_view data, OnLine&& onLine)
 #if defined(__SSE2__)
     std::uint64_t crBefore = 0; // 1 when the byte before the block is a CR
     for (; block + 64 <= size; block += 64) {
-        const std::uint64_t cr = detail::ByteMask64(base + block, '\r');
-        const std::uint64_t lf = detail::ByteMask64(base + block, '\n');
+        std::uint64_t cr;
+        std::uint64_t lf;
+        detail::LineBreakMasks64(base + block, cr, lf);
         const std::uint64_t lfOfCrLf = lf & ((cr << 1) | crBefore);
         std::uint64_t breaks = cr | (lf & ~lfOfCrLf);
         // The LF that may follow a CR in the last byte is the next block's first.

@@ -189,7 +189,41 @@ Check Validate(std::string_view bytes)
         // block is carried into the next one as the bit before its first.
         unsigned carried = 0;
         unsigned leads = 0;
-        while (i + 16 <= size) {
+        // Sixty-four bytes a step while the text is long: the masks of four
+        // blocks side by side, one test for all of them.
+        std::uint64_t carried64 = 0;
+        std::uint64_t leads64 = 0;
+        bool stopped = false;
+        while (i + 64 <= size) {
+            std::uint64_t high = 0;
+            std::uint64_t continuation = 0;
+            std::uint64_t lead = 0;
+            const auto take = [&](std::size_t part) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * part));
+                const auto bits = [](__m128i m) {
+                    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m)));
+                };
+                high |= bits(v) << (16 * part);
+                continuation |= bits(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))) << (16 * part);
+                lead |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32))))
+                        << (16 * part);
+            };
+            take(0);
+            take(1);
+            take(2);
+            take(3);
+            if (((high & ~(continuation | lead)) | (continuation ^ ((lead << 1) | carried64))) != 0) {
+                scalarUntil = i + 64; // longer characters, or bytes no text holds
+                stopped = true;
+                break;
+            }
+            leads64 |= lead;
+            carried64 = lead >> 63;
+            i += 64;
+        }
+        carried = static_cast<unsigned>(carried64);
+        leads = leads64 != 0 ? 1u : 0u;
+        while (!stopped && i + 16 <= size) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
             const auto continuation = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));

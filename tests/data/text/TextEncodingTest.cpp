@@ -148,7 +148,7 @@ TEST(TextEncoding, FoldingATextFoldsEachCharacter)
     EXPECT_EQ(appended, "ПРЕЖДЕ ωμέγα әлия ✓ k");
 }
 
-// The check of whole texts, which takes sixteen bytes at a time where it can,
+// The check of whole texts, which takes 64 or 16 bytes at a time where it can,
 // agrees with a walk of one sequence after another, wherever a character
 // falls against the blocks of sixteen.
 TEST(TextEncoding, ValidatingATextAgreesWithItsSequences)
@@ -169,7 +169,7 @@ TEST(TextEncoding, ValidatingATextAgreesWithItsSequences)
     std::mt19937 random(1961);
     for (int round = 0; round < 20000; ++round) {
         std::string text;
-        const int count = static_cast<int>(random() % 40);
+        const int count = static_cast<int>(random() % 120); // across several steps of 64 bytes
         for (int k = 0; k < count; ++k) {
             // Mostly what event files hold, now and then a piece of another kind.
             const std::size_t pick = random() % 8 == 0 ? random() % std::size(pieces) : random() % 4;
