@@ -1,15 +1,13 @@
 #include "data/events/EventStore.h"
 
-#include <cstdint>
-
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <dirent.h>
 #include <filesystem>
 #include <new>
 #include <utility>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include "data/text/Cp1251.h"

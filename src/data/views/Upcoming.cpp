@@ -46,7 +46,7 @@ DayWindow::DayWindow(std::chrono::year_month_day first, int following)
         }
     }
     // A day part of one digit and a separator, or of two digits (then a
-    // separator): the plain day of MayFallByFirstBytes.
+    // separator): the plain day MayPassFirstBytes reads.
     const auto inWindow = [this](unsigned day) { return day <= kLongestMonth && ((monthDays_ >> day) & 1u) != 0; };
     for (unsigned first = 0; first < 10; ++first) {
         for (unsigned second = 0; second < 256; ++second) {
