@@ -67,7 +67,7 @@ private:
 };
 
 // An answer written as it is made: its bytes gather in a buffer that goes to
-// the reply whenever it holds a megabyte, and a long text is converted into
+// the reply whenever it holds 128 KiB, and a long text is converted into
 // it piece by piece (pieces that end between characters), so that an answer
 // is never held whole: a line of hundreds of megabytes costs the buffer here.
 class AnswerStream {
