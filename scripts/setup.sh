@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   cmake g++ make pkg-config
+  nettle-dev                        # SHA-256 of the shipped sample files
   clang libclang-rt-14-dev          # libFuzzer with AddressSanitizer/UBSan
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
