@@ -10,7 +10,7 @@
 #include "data/events/EventLine.h"
 #include "data/events/Settings.h"
 #include "data/text/Utf8.h"
-#include "data/views/GridTable.h"
+#include "data/views/EventRows.h"
 #include "data/views/Views.h"
 
 namespace plevo::query {
@@ -33,7 +33,7 @@ std::string Style::RowStart(std::string_view marker) const
            std::to_string(rgb.blue) + "m";
 }
 
-void WriteTable(AnswerStream& stream, const GridTable& grid, const GridColumns& layout, const std::string& caption,
+void WriteTable(AnswerStream& stream, const EventRows& grid, const GridColumns& layout, const std::string& caption,
                 const std::vector<std::string>* nameDays, const Style& style)
 {
     std::vector<int> shown{layout.date};

@@ -5,7 +5,7 @@
 #include <vector>
 
 namespace plevo {
-class GridTable;
+class EventRows;
 struct GridColumns;
 struct DisplaySettings;
 }
@@ -46,7 +46,7 @@ struct Style {
 
 // day, year and search: the caption, the shown columns with each comment line
 // indented under its row, and the name days when given.
-void WriteTable(AnswerStream& out, const GridTable& grid, const GridColumns& layout, const std::string& caption,
+void WriteTable(AnswerStream& out, const EventRows& grid, const GridColumns& layout, const std::string& caption,
                 const std::vector<std::string>* nameDays, const Style& style);
 
 } // namespace plevo::query

@@ -9,7 +9,7 @@
 #endif
 
 #include "QueryReply.h"
-#include "data/views/GridTable.h"
+#include "data/views/EventRows.h"
 #include "data/views/Views.h"
 
 namespace plevo::query {
@@ -46,6 +46,9 @@ const std::array<ByteText, 256>& EscapedTable()
     }();
     return table;
 }
+
+// The most a row is sized at in one step.
+constexpr std::size_t kRowRoom = 64 * 1024;
 
 } // namespace
 
@@ -95,21 +98,46 @@ void AppendNameDay(std::string& out, std::string_view name)
     AppendEscaped(out, TrimControls(name));
 }
 
-void WriteTsv(AnswerStream& stream, const GridTable& grid, const std::string& caption,
+void WriteTsvRow(AnswerStream& stream, const EventRows& rows, int row, std::string_view lead)
+{
+    std::string& out = stream.Out();
+    // A row is sized once: a year ahead may hold millions of cells. A row
+    // too long for that goes cell by cell, in pieces.
+    std::size_t room = lead.size() + 1 + 1;
+    for (int col = 0; col < rows.ColCount(); ++col)
+        room += 1 + EscapedRoom(rows.Cell(col, row).size());
+    if (room > kRowRoom) {
+        out += lead;
+        for (int col = 0; col < rows.ColCount(); ++col) {
+            if (col > 0 || !lead.empty())
+                out += '\t';
+            stream.Append(rows.Cell(col, row), AppendEscaped);
+        }
+        out += '\n';
+        stream.Flush();
+        return;
+    }
+    const std::size_t start = out.size();
+    out.resize(start + room);
+    char* end = std::copy(lead.begin(), lead.end(), out.data() + start);
+    for (int col = 0; col < rows.ColCount(); ++col) {
+        if (col > 0 || !lead.empty())
+            *end++ = '\t';
+        end = EscapeInto(end, rows.Cell(col, row));
+    }
+    *end++ = '\n';
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    stream.Flush();
+}
+
+void WriteTsv(AnswerStream& stream, const EventRows& rows, const std::string& caption,
               const std::vector<std::string>* nameDays)
 {
     std::string& out = stream.Out();
     AppendEscaped(out, caption);
     out += '\n';
-    for (int row = 1; row < grid.RowCount(); ++row) {
-        for (int col = 0; col < grid.ColCount(); ++col) {
-            if (col)
-                out += '\t';
-            stream.Append(grid.Cell(col, row), AppendEscaped);
-        }
-        out += '\n';
-        stream.Flush();
-    }
+    for (int row = 1; row < rows.RowCount(); ++row)
+        WriteTsvRow(stream, rows, row, {});
     if (nameDays) {
         out += "--\n";
         for (const std::string& name : *nameDays) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace plevo {
-class GridTable;
+class EventRows;
 }
 
 // Answers for scripts (--tsv): UTF-8 text with "\\", TAB, CR and LF escaped.
@@ -28,9 +28,13 @@ void AppendEscaped(std::string& out, std::string_view text);
 // date field (the window's box shows " Симеон").
 void AppendNameDay(std::string& out, std::string_view name);
 
-// day, year and search: the caption, one line per grid row with every cell,
-// and for day "--" and the name days.
-void WriteTsv(AnswerStream& out, const GridTable& grid, const std::string& caption,
+// One line of a row's cells parted by TAB, after `lead` and a TAB when
+// `lead` is not empty.
+void WriteTsvRow(AnswerStream& out, const EventRows& rows, int row, std::string_view lead);
+
+// day, year and search: the caption, one line per row below the header with
+// every cell, and for day "--" and the name days.
+void WriteTsv(AnswerStream& out, const EventRows& rows, const std::string& caption,
               const std::vector<std::string>* nameDays);
 
 } // namespace plevo::query

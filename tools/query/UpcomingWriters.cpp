@@ -6,16 +6,13 @@
 #include "QueryReply.h"
 #include "TsvWriter.h"
 #include "data/text/Utf8.h"
-#include "data/views/GridTable.h"
+#include "data/views/EventRows.h"
 #include "data/views/Upcoming.h"
 #include "data/views/Views.h"
 
 namespace plevo::query {
 
 namespace {
-
-// The most a row of the --tsv answer is sized at in one step.
-constexpr std::size_t kRowRoom = 64 * 1024;
 
 // "2026-12-16"
 std::string IsoDate(std::chrono::year_month_day date)
@@ -28,37 +25,11 @@ std::string IsoDate(std::chrono::year_month_day date)
 
 } // namespace
 
-void UpcomingTsvWriter::Day(std::chrono::year_month_day date, const GridTable& grid, const DayViewText& text)
+void UpcomingTsvWriter::Day(std::chrono::year_month_day date, const EventRows& rows, const DayViewText& text)
 {
     const std::string iso = IsoDate(date);
-    std::string& out = stream_.Out();
-    for (int row = 1; row <= text.count; ++row) {
-        // One row is sized once: a year ahead may hold millions of cells. A
-        // row too long for that goes cell by cell, in pieces.
-        std::size_t room = iso.size() + 1;
-        for (int col = 0; col < grid.ColCount(); ++col)
-            room += 1 + EscapedRoom(grid.Cell(col, row).size());
-        if (room > kRowRoom) {
-            out += iso;
-            for (int col = 0; col < grid.ColCount(); ++col) {
-                out += '\t';
-                stream_.Append(grid.Cell(col, row), AppendEscaped);
-            }
-            out += '\n';
-            stream_.Flush();
-            continue;
-        }
-        const std::size_t start = out.size();
-        out.resize(start + room);
-        char* end = std::copy(iso.begin(), iso.end(), out.data() + start);
-        for (int col = 0; col < grid.ColCount(); ++col) {
-            *end++ = '\t';
-            end = EscapeInto(end, grid.Cell(col, row));
-        }
-        *end++ = '\n';
-        out.resize(static_cast<std::size_t>(end - out.data()));
-        stream_.Flush();
-    }
+    for (int row = 1; row <= text.count; ++row)
+        WriteTsvRow(stream_, rows, row, iso);
     for (const std::string& name : text.nameDays) {
         names_ += iso;
         names_ += '\t';
@@ -74,7 +45,7 @@ void UpcomingTsvWriter::Finish()
     stream_.Finish();
 }
 
-void UpcomingTableWriter::Day(std::chrono::year_month_day date, GridTable& grid, const DayViewText& text)
+void UpcomingTableWriter::Day(std::chrono::year_month_day date, const EventRows& grid, const DayViewText& text)
 {
     if (text.count == 0 && text.nameDays.empty())
         return;
@@ -86,8 +57,8 @@ void UpcomingTableWriter::Day(std::chrono::year_month_day date, GridTable& grid,
         r.date = TrimControls(grid.Cell(layout.date, row));
         r.elapsed = TrimControls(grid.Cell(layout.elapsed, row));
         r.marker = grid.Cell(layout.marker, row);
-        r.description = std::move(*grid.EditCell(layout.description, row));
-        r.comment = std::move(*grid.EditCell(layout.comment, row));
+        r.description = grid.Cell(layout.description, row);
+        r.comment = grid.Cell(layout.comment, row);
         dateWidth_ = std::max(dateWidth_, utf8::CountChars(r.date));
         elapsedWidth_ = std::max(elapsedWidth_, utf8::CountChars(r.elapsed));
     }

@@ -9,7 +9,7 @@
 #include "TableWriter.h"
 
 namespace plevo {
-class GridTable;
+class EventRows;
 struct DayViewText;
 }
 
@@ -24,7 +24,7 @@ class UpcomingTsvWriter {
 public:
     explicit UpcomingTsvWriter(Reply& reply) : stream_(reply) {}
 
-    void Day(std::chrono::year_month_day date, const GridTable& grid, const DayViewText& text);
+    void Day(std::chrono::year_month_day date, const EventRows& rows, const DayViewText& text);
     void Finish();
 
 private:
@@ -35,12 +35,12 @@ private:
 // For people, day by day: a heading, the rows indented under it in columns
 // that line up over all the days, each comment line under its row's text,
 // then the name days; days with nothing are left out. The texts of the rows
-// are taken out of the grid, not copied, and kept until Finish.
+// are kept until Finish.
 class UpcomingTableWriter {
 public:
     UpcomingTableWriter(std::chrono::year_month_day today, const Style& style) : today_(today), style_(style) {}
 
-    void Day(std::chrono::year_month_day date, GridTable& grid, const DayViewText& text);
+    void Day(std::chrono::year_month_day date, const EventRows& rows, const DayViewText& text);
     void Finish(AnswerStream& out) const;
 
 private:

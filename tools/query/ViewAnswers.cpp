@@ -13,6 +13,7 @@
 #include "data/events/Settings.h"
 #include "data/files/AppPaths.h"
 #include "data/text/TextEncoding.h"
+#include "data/views/EventRows.h"
 #include "data/views/GridTable.h"
 #include "data/views/Upcoming.h"
 #include "data/views/Views.h"
@@ -32,8 +33,8 @@ void AnswerUpcoming(const Query& query, const AppPaths& paths, const DisplaySett
     if (query.tsv) {
         UpcomingTsvWriter tsv(reply);
         ShowUpcomingDays(lines, total, nameList, settings, window,
-                         [&](std::chrono::year_month_day date, const GridTable& grid, const DayViewText& text) {
-                             tsv.Day(date, grid, text);
+                         [&](std::chrono::year_month_day date, const EventRows& rows, const DayViewText& text) {
+                             tsv.Day(date, rows, text);
                          });
         tsv.Finish();
         return;
@@ -41,8 +42,8 @@ void AnswerUpcoming(const Query& query, const AppPaths& paths, const DisplaySett
     const Style style = Style::ForStandardOutput(settings);
     UpcomingTableWriter table(YmdOf(LocalToday()), style);
     ShowUpcomingDays(lines, total, nameList, settings, window,
-                     [&](std::chrono::year_month_day date, GridTable& grid, const DayViewText& text) {
-                         table.Day(date, grid, text);
+                     [&](std::chrono::year_month_day date, const EventRows& rows, const DayViewText& text) {
+                         table.Day(date, rows, text);
                      });
     // The rows hold their texts now: the lines are given back before the answer is written.
     EventStore().swap(lines);
@@ -68,8 +69,8 @@ void AnswerFromViews(const Query& query, Reply& reply)
 
     EventStore lines;
     std::int32_t total = 0;
-    GridTable grid;
-    const auto reserveRows = [&] { grid.ReserveRows(static_cast<int>(lines.size()) + 2); };
+    EventRows rows;
+    const auto reserveRows = [&] { rows.Reserve(lines.size(), lines.TextBytes() + lines.size() * kRowBytesBesideLine); };
     std::string caption;
     std::vector<std::string> nameDays;
     const std::vector<std::string>* names = nullptr;
@@ -81,7 +82,7 @@ void AnswerFromViews(const Query& query, Reply& reply)
         reserveRows();
         NameDayList nameList;
         reply.Check(LoadNameDays(paths, nameList));
-        DayViewText text = ShowDayEvents(grid, lines, total, nameList, settings, query.date);
+        DayViewText text = ShowDayEvents(rows, lines, total, nameList, settings, query.date);
         caption = std::move(text.caption);
         nameDays = std::move(text.nameDays);
         names = &nameDays;
@@ -92,7 +93,7 @@ void AnswerFromViews(const Query& query, Reply& reply)
         reply.Check(LoadEventStore(paths, lines, total,
                                    [&](std::string_view line, TextEncoding) { return MayListInYear(line, query.year); }));
         reserveRows();
-        caption = SearchYear(grid, lines, total, settings, query.year).caption;
+        caption = SearchYear(rows, lines, total, settings, query.year).caption;
         break;
     case Command::Search: {
         const SearchKey key = SearchKeyOf(query.text, query.caseSensitive);
@@ -100,7 +101,7 @@ void AnswerFromViews(const Query& query, Reply& reply)
             return MayListForKey(line, encoding, key);
         }));
         reserveRows();
-        caption = SearchKeyword(grid, lines, total, settings, query.text, query.caseSensitive).caption;
+        caption = SearchKeyword(rows, lines, total, settings, query.text, query.caseSensitive).caption;
         break;
     }
     case Command::Upcoming:
@@ -110,13 +111,13 @@ void AnswerFromViews(const Query& query, Reply& reply)
         return; // answered elsewhere
     }
 
-    // The grid holds its texts now: the lines are given back before the answer is written.
+    // The rows hold their texts now: the lines are given back before the answer is written.
     EventStore().swap(lines);
     AnswerStream out(reply);
     if (query.tsv)
-        WriteTsv(out, grid, caption, names);
+        WriteTsv(out, rows, caption, names);
     else
-        WriteTable(out, grid, *layout, caption, names, Style::ForStandardOutput(settings));
+        WriteTable(out, rows, *layout, caption, names, Style::ForStandardOutput(settings));
     out.Finish();
 }
 

@@ -69,44 +69,94 @@ constexpr char kBirthdaySuffix = '!';
 
 } // namespace
 
-void SplitDescription(std::string_view text, char marker, std::string& shown, std::string& comment)
-{
+namespace {
 
+struct DescriptionParts {
+    std::string_view shown;
+    std::string_view comment; // from its first "{", or empty
+};
+
+DescriptionParts PartsOf(std::string_view text)
+{
     const std::string_view body = SkipBlanks(text.empty() ? text : text.substr(1));
     const std::size_t brace = body.find('{');
-    const std::string_view shownText = body.substr(0, brace);
+    if (brace == std::string_view::npos)
+        return {body, {}};
+    return {body.substr(0, brace), body.substr(brace)};
+}
+
+std::size_t ShownSize(const DescriptionParts& parts, char marker)
+{
+    return (parts.comment.empty() ? 0 : kCommentMark.size()) +
+           (marker == '=' ? kBornPrefix.size() : marker == '|' ? kBirthdayPrefix.size() + 1 : 0) + parts.shown.size();
+}
+
+void AppendShown(std::string& out, const DescriptionParts& parts, char marker)
+{
+    if (!parts.comment.empty())
+        out += kCommentMark;
+    if (marker == '=') {
+        out += kBornPrefix;
+        out += parts.shown;
+    } else if (marker == '|') {
+        out += kBirthdayPrefix;
+        out += parts.shown;
+        out += kBirthdaySuffix;
+    } else {
+        out += parts.shown;
+    }
+}
+
+std::size_t CommentSize(std::string_view comment)
+{
+    return comment.size() + static_cast<std::size_t>(std::count(comment.begin(), comment.end(), '{'));
+}
+
+void AppendComment(std::string& out, std::string_view comment)
+{
+    // Each "{" becomes CR LF; the text between is copied a run at a time.
+    while (!comment.empty()) {
+        const std::size_t brace = comment.find('{');
+        out.append(comment.substr(0, brace));
+        if (brace == std::string_view::npos)
+            break;
+        out += "\r\n";
+        comment.remove_prefix(brace + 1);
+    }
+}
+
+} // namespace
+
+void SplitDescription(std::string_view text, char marker, std::string& shown, std::string& comment)
+{
+    const DescriptionParts parts = PartsOf(text);
     // Both texts are sized exactly before they are written: a line of
     // hundreds of megabytes is then copied once, never moved to a larger
     // buffer while its old one is still held.
     comment.clear();
-    if (brace != std::string_view::npos) {
-        const std::string_view commentText = body.substr(brace);
-        comment.reserve(commentText.size() + static_cast<std::size_t>(std::count(commentText.begin(),
-                                                                                 commentText.end(), '{')));
-        for (const char c : commentText) {
-            if (c == '{')
-                comment += "\r\n";
-            else
-                comment.push_back(c);
-        }
+    if (!parts.comment.empty()) {
+        comment.reserve(CommentSize(parts.comment));
+        AppendComment(comment, parts.comment);
     }
-
     shown.clear();
-    shown.reserve((brace != std::string_view::npos ? kCommentMark.size() : 0) +
-                  (marker == '=' ? kBornPrefix.size() : marker == '|' ? kBirthdayPrefix.size() + 1 : 0) +
-                  shownText.size());
-    if (brace != std::string_view::npos)
-        shown = kCommentMark;
-    if (marker == '=') {
-        shown += kBornPrefix;
-        shown += shownText;
-    } else if (marker == '|') {
-        shown += kBirthdayPrefix;
-        shown += shownText;
-        shown += kBirthdaySuffix;
-    } else {
-        shown += shownText;
-    }
+    shown.reserve(ShownSize(parts, marker));
+    AppendShown(shown, parts, marker);
+}
+
+void AppendShownText(std::string& out, std::string_view text, char marker)
+{
+    const DescriptionParts parts = PartsOf(text);
+    out.reserve(out.size() + ShownSize(parts, marker));
+    AppendShown(out, parts, marker);
+}
+
+void AppendCommentText(std::string& out, std::string_view text)
+{
+    const DescriptionParts parts = PartsOf(text);
+    if (parts.comment.empty())
+        return;
+    out.reserve(out.size() + CommentSize(parts.comment));
+    AppendComment(out, parts.comment);
 }
 
 std::string_view DescriptionOfShown(std::string_view shown, char marker)

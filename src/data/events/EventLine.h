@@ -54,6 +54,9 @@ struct Description {
 Description SplitDescription(std::string_view text, char marker);
 // The same into `shown` and `comment`, whose texts are replaced but keep their memory.
 void SplitDescription(std::string_view text, char marker, std::string& shown, std::string& comment);
+// Each of the two appended to `out`.
+void AppendShownText(std::string& out, std::string_view text, char marker);
+void AppendCommentText(std::string& out, std::string_view text);
 
 // The description a shown text (without the comment's mark) was made from:
 // the shown text without what the marker adds ("День рождения …!", "род. …").

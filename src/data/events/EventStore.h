@@ -24,6 +24,8 @@ class LineList {
 public:
     std::size_t size() const { return ends_.size(); }
     bool empty() const { return ends_.empty(); }
+    // The bytes of all lines together.
+    std::size_t TextBytes() const { return bytes_.size(); }
     std::string_view operator[](std::size_t i) const
     {
         const std::size_t begin = i == 0 ? 0 : ends_[i - 1];

@@ -115,6 +115,7 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines)
 FileResult ReadTextRuns(const std::string& path, std::string& buffer,
                         const std::function<void(std::string_view run)>& onRun, std::size_t chunk)
 {
+    constexpr std::size_t kHeldLineRoom = 4096;
     const ReadFd fd(path);
     struct stat st {};
     if (FileResult opened = OpenForReading(path, fd, st); !opened)
@@ -135,7 +136,9 @@ FileResult ReadTextRuns(const std::string& path, std::string& buffer,
         // nor read chunk by chunk. A file that grows meanwhile is read on.
         const bool longLine = held >= chunk;
         if (buffer.size() < held + chunk) {
-            std::size_t room = held + chunk;
+            // Room for the unfinished line of the last chunk too, from the
+            // start: a buffer that grows is memory touched once more.
+            std::size_t room = held + chunk + (longLine ? 0 : kHeldLineRoom);
             if (longLine && left < std::numeric_limits<std::size_t>::max() - room)
                 room += static_cast<std::size_t>(left);
             buffer.resize(room);

@@ -115,7 +115,7 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 
 // The read size of ReadTextLines: large enough that a read costs little per
 // byte, small enough to stay in the processor's cache.
-inline constexpr std::size_t kReadChunk = 256 * 1024;
+inline constexpr std::size_t kReadChunk = 96 * 1024;
 
 // Reads a text file in chunks of `chunk` bytes through `buffer` (reused from
 // call to call) and hands `onRun`, in order, runs of whole lines: every run

@@ -67,7 +67,7 @@ void GridTable::ReleaseMemory()
         std::vector<std::string>().swap(column);
     rowCount_ = 0;
     reservedRows_ = 0;
-    std::vector<SortEntry>().swap(sortEntries_);
+    sorter_.ReleaseMemory();
     std::vector<std::size_t>().swap(order_);
     std::vector<std::string>().swap(spare_);
 }
@@ -173,18 +173,44 @@ void SetKeyPrefix(std::string_view key, bool caseSensitive, std::uint64_t& high,
 
 } // namespace
 
-int GridTable::CompareEntries(const SortEntry& a, const SortEntry& b) const
+int RowSorter::Compare(const Entry& a, const Entry& b, bool caseSensitive)
 {
     if (a.high != b.high)
         return a.high < b.high ? -1 : 1;
     if (a.low != b.low)
         return a.low < b.low ? -1 : 1;
     if (a.key.size() > 16 && b.key.size() > 16)
-        return CompareTexts(a.key.substr(16), b.key.substr(16), CaseSensitive);
+        return GridTable::CompareTexts(a.key.substr(16), b.key.substr(16), caseSensitive);
     // Equal over the shorter text: the shorter sorts first.
     if (a.key.size() == b.key.size())
         return 0;
     return a.key.size() < b.key.size() ? -1 : 1;
+}
+
+void RowSorter::Add(std::string_view key, bool caseSensitive)
+{
+    Entry& entry = entries_.emplace_back();
+    SetKeyPrefix(key, caseSensitive, entry.high, entry.low);
+    entry.key = key;
+    entry.row = static_cast<int>(entries_.size() - 1);
+}
+
+void RowSorter::Sort(int first, bool caseSensitive, bool ascending)
+{
+    const int last = static_cast<int>(entries_.size()) - 1;
+    if (first >= last)
+        return;
+    GridQuickSort(
+        entries_, first, last,
+        [caseSensitive](const Entry& a, const Entry& b) { return Compare(a, b, caseSensitive); },
+        GridSortBudget(static_cast<std::size_t>(last - first + 1)));
+    if (!ascending)
+        std::reverse(entries_.begin() + first, entries_.end());
+}
+
+void RowSorter::ReleaseMemory()
+{
+    std::vector<Entry>().swap(entries_);
 }
 
 void GridTable::SortByColumn(int column, bool ascending)
@@ -194,7 +220,7 @@ void GridTable::SortByColumn(int column, bool ascending)
         GridTable& grid;
         ~Guard()
         {
-            grid.sortEntries_.clear();
+            grid.sorter_.Clear();
             if (grid.Hooks.end)
                 grid.Hooks.end();
         }
@@ -205,17 +231,9 @@ void GridTable::SortByColumn(int column, bool ascending)
     if (rowCount_ - fixedRows_ < 1)
         return;
     const bool hasColumn = column >= 0 && column < ColCount();
-    sortEntries_.resize(static_cast<std::size_t>(rowCount_));
-    for (int row = 0; row < rowCount_; ++row) {
-        const std::string_view key = hasColumn ? std::string_view(Cell(column, row)) : std::string_view();
-        SortEntry& entry = sortEntries_[static_cast<std::size_t>(row)];
-        SetKeyPrefix(key, CaseSensitive, entry.high, entry.low);
-        entry.key = key;
-        entry.row = row;
-    }
-    QuickSortRows(fixedRows_, rowCount_ - 1);
-    if (!ascending)
-        std::reverse(sortEntries_.begin() + fixedRows_, sortEntries_.end());
+    for (int row = 0; row < rowCount_; ++row)
+        sorter_.Add(hasColumn ? std::string_view(Cell(column, row)) : std::string_view(), CaseSensitive);
+    sorter_.Sort(fixedRows_, CaseSensitive, ascending);
     MoveRowsToOrder();
     if (ascending) {
         if (OnSortedAsc)
@@ -226,25 +244,18 @@ void GridTable::SortByColumn(int column, bool ascending)
     }
 }
 
-void GridTable::QuickSortRows(int first, int last)
-{
-    GridQuickSort(
-        sortEntries_, first, last, [this](const SortEntry& a, const SortEntry& b) { return CompareEntries(a, b); },
-        GridSortBudget(static_cast<std::size_t>(last - first + 1)));
-}
-
 void GridTable::MoveRowsToOrder()
 {
-    // Row r takes the cells of row sortEntries_[r].row. Each column is moved
+    // Row r takes the cells of row sorter_.RowAt(r). Each column is moved
     // into a spare list in the new order and swapped in: reads that do not wait
     // on each other, where walking the permutation's cycles would.
     // Everything that may allocate comes first: once cells move, every column
     // moves, so a failure never leaves rows torn apart.
-    const std::size_t n = sortEntries_.size();
+    const std::size_t n = sorter_.size();
     order_.resize(n);
     spare_.resize(n);
     for (std::size_t row = 0; row < n; ++row)
-        order_[row] = static_cast<std::size_t>(sortEntries_[row].row);
+        order_[row] = static_cast<std::size_t>(sorter_.RowAt(row));
     for (int col = fixedCols_; col < ColCount(); ++col) {
         auto& cells = columns_[static_cast<std::size_t>(col)];
         for (std::size_t row = 0; row < n; ++row)

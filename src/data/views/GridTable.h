@@ -8,6 +8,37 @@
 
 namespace plevo {
 
+// The order the grid's sort gives rows by their sort texts: a quicksort whose
+// pivot and exchanges are fixed, because the order it leaves rows with equal
+// keys in (events of the same date) is what the user has always seen; no
+// order of rows makes it slower than O(n log^2 n) (GridQuickSort). Rows are
+// numbered from 0 in the order their keys are added; the keys are read where
+// they are, so they must outlive the sort.
+class RowSorter {
+public:
+    void Clear() { entries_.clear(); }
+    void Reserve(std::size_t rows) { entries_.reserve(rows); }
+    void Add(std::string_view key, bool caseSensitive);
+    // Sorts the rows from `first` on ascending (a..z as A..Z unless case
+    // counts, as the keys were added); descending is that order reversed.
+    void Sort(int first, bool caseSensitive, bool ascending);
+    std::size_t size() const { return entries_.size(); }
+    // The row that sorts to `position`.
+    int RowAt(std::size_t position) const { return entries_[position].row; }
+    // The memory kept for the next sort given back.
+    void ReleaseMemory();
+
+private:
+    struct Entry {
+        std::uint64_t high, low; // the first 16 bytes, folded, big-endian: sort keys fit
+        std::string_view key;
+        int row;
+    };
+    static int Compare(const Entry& a, const Entry& b, bool caseSensitive);
+
+    std::vector<Entry> entries_;
+};
+
 // The cells of a string grid without any toolkit: texts addressed by column and
 // row, fixed rows and columns, and the sort of the event grids. The grid widget
 // holds one and paints it; the views fill one and plevo-query prints one.
@@ -47,11 +78,8 @@ public:
     // Reverses the order of the data rows (FixedRows to RowCount - 1).
     void ReverseRows();
 
-    // Orders the data rows by the text of `column`: a quicksort whose pivot and
-    // exchanges are fixed, because the order it leaves rows with equal keys in
-    // (events of the same date) is what the user has always seen; no order of
-    // rows makes it slower than O(n log^2 n) (GridQuickSort). Descending is
-    // the ascending result reversed. A table without data rows is left alone.
+    // Orders the data rows by the text of `column` (RowSorter). A table
+    // without data rows is left alone.
     void SortByColumn(int column, bool ascending);
 
     // False: a..z compare as A..Z; every other byte, Cyrillic included, as is.
@@ -75,17 +103,10 @@ private:
     // The sort runs its exchanges on a list of (key, row) entries and moves
     // the cells to their places once at the end: the same order as exchanging
     // the rows themselves, without shuffling every column at every step.
-    struct SortEntry {
-        std::uint64_t high, low; // the first 16 bytes, folded, big-endian: sort keys fit
-        std::string_view key;
-        int row;
-    };
-    int CompareEntries(const SortEntry& a, const SortEntry& b) const;
-    void QuickSortRows(int first, int last);
     void MoveRowsToOrder();
 
     // Kept between sorts so that a sort of a refilled grid allocates nothing.
-    std::vector<SortEntry> sortEntries_;
+    RowSorter sorter_;
     std::vector<std::size_t> order_;
     std::vector<std::string> spare_; // moved-from, empty texts
 

@@ -9,6 +9,8 @@
 #include "data/dates/DateRules.h"
 #include "data/events/EventLine.h"
 #include "data/text/TextEncoding.h"
+#include "data/views/EventRows.h"
+#include "data/views/GridTable.h"
 #include "data/views/Views.h"
 
 namespace plevo {
@@ -48,6 +50,28 @@ DayWindow::DayWindow(std::chrono::year_month_day first, int following)
     // A day part of one digit and a separator, or of two digits (then a
     // separator): the plain day MayPassFirstBytes reads.
     const auto inWindow = [this](unsigned day) { return day <= kLongestMonth && ((monthDays_ >> day) & 1u) != 0; };
+    // A digit and a byte that begins a weekday's letters: a weekday rule
+    // ("2вс"), the only field of such a start that falls on any day (a day
+    // part of other than three characters is then no number, and a weekday
+    // rule's letters are the lower-case abbreviations). Bit w - 1 of
+    // nthWeekdays[n] says that weekday w falls on a day of the window as the
+    // n-th of its month (5: the last).
+    std::array<std::uint8_t, 10> nthWeekdays{};
+    for (const std::chrono::year_month_day& day : days_) {
+        const auto weekday = std::chrono::weekday(std::chrono::sys_days(day)).c_encoding(); // 0 Sunday
+        const auto dayOfMonth = static_cast<unsigned>(day.day());
+        const auto lastDay = static_cast<unsigned>((day.year() / day.month() / std::chrono::last).day());
+        nthWeekdays[(dayOfMonth - 1) / 7 + 1] |= static_cast<std::uint8_t>(1u << weekday);
+        if (dayOfMonth + 7 > lastDay)
+            nthWeekdays[5] |= static_cast<std::uint8_t>(1u << weekday);
+    }
+    // The weekdays each such byte may begin, Sunday bit 0: the letters в
+    // (вс, вт), п (пн, пт), с (ср, сб), ч (чт) in code page 1251, and their
+    // lead bytes in UTF-8 (D0: в, п; D1: с, ч); in the other encoding each
+    // of these bytes begins no weekday.
+    constexpr std::uint8_t kV = 0b0000101, kP = 0b0100010, kS = 0b1001000, kCh = 0b0010000;
+    const std::array<std::pair<unsigned char, std::uint8_t>, 6> weekdayStarts{
+        {{0xE2, kV}, {0xEF, kP}, {0xF1, kS}, {0xF7, kCh}, {0xD0, kV | kP}, {0xD1, kS | kCh}}};
     for (unsigned first = 0; first < 10; ++first) {
         for (unsigned second = 0; second < 256; ++second) {
             std::uint8_t& verdict = byFirstBytes_[first][second];
@@ -58,6 +82,8 @@ DayWindow::DayWindow(std::chrono::year_month_day first, int following)
             else
                 verdict = kMayBeListed;
         }
+        for (const auto& [byte, weekdays] : weekdayStarts)
+            byFirstBytes_[first][byte] = (nthWeekdays[first] & weekdays) != 0 ? kMayBeListed : kNotListed;
     }
 }
 
@@ -172,12 +198,27 @@ bool DayWindow::MayListRest(std::string_view line, TextEncoding encoding) const
     return MayList(decoded);
 }
 
-void ShowUpcomingDays(const EventStore& lines, std::int32_t total, const NameDayList& names,
-                      const DisplaySettings& settings, const DayWindow& window, const UpcomingDayHandler& onDay)
+namespace {
+
+void ReserveFor(GridTable& grid, std::span<const std::string_view> lines)
+{
+    grid.ReserveRows(static_cast<int>(lines.size()) + 2);
+}
+
+void ReserveFor(EventRows& rows, std::span<const std::string_view> lines)
+{
+    rows.Reserve(lines.size(), RowTextBytes(lines));
+}
+
+// Each day of the window in turn in `table`, a GridTable or EventRows kept
+// from day to day.
+template <class Table, class OnDay>
+void UpcomingDaysOf(Table& table, const EventStore& lines, std::int32_t total, const NameDayList& names,
+                    const DisplaySettings& settings, const DayWindow& window, const OnDay& onDay)
 {
     // One pass finds the days every line falls on; each day is then the day
     // view over its own few lines, in the order of the store, and all days
-    // share one list and one grid whose memory is kept from day to day.
+    // share one list and one table whose memory is kept from day to day.
     struct Hit {
         std::int16_t offset;
         std::uint32_t line;
@@ -202,18 +243,33 @@ void ShowUpcomingDays(const EventStore& lines, std::int32_t total, const NameDay
     // The day's lines are read where they are loaded, never copied: a line
     // of hundreds of megabytes is held once.
     std::vector<std::string_view> dayLines;
-    GridTable grid;
     for (int offset = 0; offset < window.DayCount(); ++offset) {
         dayLines.clear();
         const std::size_t begin = firstHit[static_cast<std::size_t>(offset)];
         const std::size_t end = firstHit[static_cast<std::size_t>(offset) + 1];
         for (std::size_t k = begin; k < end; ++k)
             dayLines.push_back(lines[byDay[k]]);
-        grid.ReserveRows(static_cast<int>(end - begin) + 2);
+        ReserveFor(table, dayLines);
         const std::chrono::year_month_day date = window.Day(offset);
-        const DayViewText text = ShowDayEvents(grid, dayLines, total, names, settings, CivilOf(date));
-        onDay(date, grid, text);
+        const DayViewText text = ShowDayEvents(table, dayLines, total, names, settings, CivilOf(date));
+        onDay(date, table, text);
     }
+}
+
+} // namespace
+
+void ShowUpcomingDays(const EventStore& lines, std::int32_t total, const NameDayList& names,
+                      const DisplaySettings& settings, const DayWindow& window, const UpcomingDayHandler& onDay)
+{
+    GridTable grid;
+    UpcomingDaysOf(grid, lines, total, names, settings, window, onDay);
+}
+
+void ShowUpcomingDays(const EventStore& lines, std::int32_t total, const NameDayList& names,
+                      const DisplaySettings& settings, const DayWindow& window, const UpcomingRowsHandler& onDay)
+{
+    EventRows rows;
+    UpcomingDaysOf(rows, lines, total, names, settings, window, onDay);
 }
 
 std::vector<UpcomingRow> FillUpcomingGrid(GridTable& grid, const EventStore& lines, std::int32_t total,

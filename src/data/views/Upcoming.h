@@ -53,8 +53,9 @@ public:
     }
     // The first part of that test, without a branch: false for a line that
     // begins with a plain day (one or two digits and a separator) the window
-    // does not hold in any month, which is most lines. A table of the first
-    // two bytes, and a separator as the third, tells.
+    // does not hold in any month, which is most lines, or with a weekday rule
+    // whose weekday never falls in the window as the n-th of its month. A
+    // table of the first two bytes, and a separator as the third, tells.
     bool MayPassFirstBytes(std::string_view line) const
     {
         if (line.size() < 3)
@@ -89,7 +90,7 @@ private:
 
     // What a line's first digit and the byte after it say (byFirstBytes_).
     static constexpr std::uint8_t kMayBeListed = 0;
-    static constexpr std::uint8_t kNotListed = 1;                // a plain day of one digit, not in the window
+    static constexpr std::uint8_t kNotListed = 1; // a plain day of one digit, or a weekday rule, not in the window
     static constexpr std::uint8_t kNotListedBeforeSeparator = 2; // two digits of such a day, if a separator follows
 
     std::vector<std::chrono::year_month_day> days_;
@@ -115,6 +116,11 @@ using UpcomingDayHandler =
     std::function<void(std::chrono::year_month_day date, GridTable& grid, const DayViewText& text)>;
 void ShowUpcomingDays(const EventStore& lines, std::int32_t total, const NameDayList& names,
                       const DisplaySettings& settings, const DayWindow& window, const UpcomingDayHandler& onDay);
+// The same days as EventRows (see ShowDayEvents), refilled from day to day.
+using UpcomingRowsHandler =
+    std::function<void(std::chrono::year_month_day date, const EventRows& rows, const DayViewText& text)>;
+void ShowUpcomingDays(const EventStore& lines, std::int32_t total, const NameDayList& names,
+                      const DisplaySettings& settings, const DayWindow& window, const UpcomingRowsHandler& onDay);
 
 // The coming days as one grid of the day grid's columns, for the window: for
 // each day with events or name days a heading row (the heading as the

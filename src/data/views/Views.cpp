@@ -9,6 +9,7 @@
 #include "data/dates/CivilDate.h"
 #include "data/dates/DateRules.h"
 #include "data/events/EventLine.h"
+#include "data/views/EventRows.h"
 #include "data/views/GridTable.h"
 #include "data/dates/Labels.h"
 #include "data/events/Settings.h"
@@ -153,6 +154,84 @@ void FinishRefill(GridTable& grid, const GridColumns& columns, std::int32_t coun
     grid.SortByColumn(columns.sortKey, true);
 }
 
+// Where a view puts its rows. GridRows fills a grid for the window: a row
+// per event in the order of the lines, then the sort. PackedRows writes the
+// same cells into EventRows for a writer that reads them once. Both take the
+// cells of a row in one call, so each view is written once for either.
+class GridRows {
+public:
+    GridRows(GridTable& grid, const GridColumns& columns) : grid_(grid), columns_(columns), writer_(grid, columns)
+    {
+        ResetGrid(grid, columns);
+    }
+
+    template <class Date>
+    void Add(std::int32_t& count, const Date& date, char marker, std::string_view rest)
+    {
+        writer_.Write(NextRow(grid_, count), date, marker, rest);
+    }
+
+    void AddDay(std::int32_t& count, const DateField& date, char marker, std::string_view rest, std::int32_t chosenYear)
+    {
+        const int row = NextRow(grid_, count);
+        writer_.Write(row, date, marker, rest);
+        grid_.SetCell(columns_.elapsed, row, ElapsedYearsText(date.year, chosenYear));
+    }
+
+    void Finish(std::int32_t count) { FinishRefill(grid_, columns_, count); }
+
+private:
+    GridTable& grid_;
+    const GridColumns& columns_;
+    EventRowWriter writer_;
+};
+
+class PackedRows {
+public:
+    // The cells go in column order: the layouts hold date, [elapsed,]
+    // description, marker, comment and sort key in this order.
+    PackedRows(EventRows& rows, const GridColumns& columns) : rows_(rows) { rows.Reset(columns); }
+
+    template <class Date>
+    void Add(std::int32_t& count, const Date& date, char marker, std::string_view rest)
+    {
+        ++count;
+        Write(date, marker, rest, nullptr);
+    }
+
+    void AddDay(std::int32_t& count, const DateField& date, char marker, std::string_view rest, std::int32_t chosenYear)
+    {
+        ++count;
+        const std::string elapsed = ElapsedYearsText(date.year, chosenYear);
+        Write(date, marker, rest, &elapsed);
+    }
+
+    void Finish(std::int32_t) { rows_.Sort(); }
+
+private:
+    template <class Date>
+    void Write(const Date& date, char marker, std::string_view rest, const std::string* elapsed)
+    {
+        std::string& text = rows_.Text();
+        AppendDateLabel(text, date);
+        rows_.EndCell();
+        if (elapsed) {
+            text += *elapsed;
+            rows_.EndCell();
+        }
+        AppendShownText(text, rest, marker);
+        rows_.EndCell();
+        text += marker;
+        rows_.EndCell();
+        AppendCommentText(text, rest);
+        rows_.EndCell();
+        AppendSortKey(text, date);
+        rows_.EndCell();
+    }
+
+    EventRows& rows_;
+};
+
 const std::string& Of() // " из "
 {
     static const std::string text = " из ";
@@ -278,21 +357,18 @@ DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, const NameDa
 namespace {
 
 // The day view over the lines `forEachLine(visit)` hands to `visit(line, quick date)`.
-template <class ForEachLine>
-DayViewText DayEventsOf(GridTable& grid, std::int32_t total, const NameDayList& names,
+template <class Rows, class ForEachLine>
+DayViewText DayEventsOf(Rows&& rows, std::int32_t total, const NameDayList& names,
                         const DisplaySettings& settings, CivilDate chosen, ForEachLine&& forEachLine)
 {
     const auto chosenDay = static_cast<std::uint16_t>(chosen.Day);
     const auto chosenMonth = static_cast<std::uint16_t>(chosen.Month);
     const auto chosenYear = static_cast<std::uint16_t>(chosen.Year);
     const std::int32_t year = chosen.Year;
-    const GridColumns& columns = DayGridColumns();
 
     const MovableFeasts movable(chosen);
 
     DayViewText result;
-    ResetGrid(grid, columns);
-    EventRowWriter writer(grid, columns);
     forEachLine([&](std::string_view line, QuickDate quick) {
         if (!MayListOnDay(quick, chosen))
             return;
@@ -316,11 +392,9 @@ DayViewText DayEventsOf(GridTable& grid, std::int32_t total, const NameDayList& 
             return;
         if (!parts.hasMarker() || !IsCategoryShown(settings, parts.marker()))
             return;
-        const int row = NextRow(grid, result.count);
-        writer.Write(row, date, parts.marker(), parts.rest);
-        grid.SetCell(columns.elapsed, row, ElapsedYearsText(date.year, year));
+        rows.AddDay(result.count, date, parts.marker(), parts.rest, year);
     });
-    FinishRefill(grid, columns, result.count);
+    rows.Finish(result.count);
 
     result.caption = std::string("Дата: ") + FormatDateLabel({chosenDay, chosenMonth, year}) + " - " +
                      std::to_string(result.count) + Of() + std::to_string(total);
@@ -328,33 +402,55 @@ DayViewText DayEventsOf(GridTable& grid, std::int32_t total, const NameDayList& 
     return result;
 }
 
-} // namespace
-
-DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, std::int32_t total, const NameDayList& names,
-                          const DisplaySettings& settings, CivilDate chosen)
+// Every line of the store, with the quick date it keeps for it.
+auto StoreLines(const EventStore& store)
 {
-    return DayEventsOf(grid, total, names, settings, chosen, [&store](auto&& visit) {
+    return [&store](auto&& visit) {
         const std::vector<QuickDate>& quick = store.QuickDates();
         for (std::size_t i = 0; i < store.size(); ++i)
             visit(store[i], quick[i]);
-    });
+    };
 }
 
-DayViewText ShowDayEvents(GridTable& grid, std::span<const std::string_view> lines, std::int32_t total,
-                          const NameDayList& names, const DisplaySettings& settings, CivilDate chosen)
+// Lines picked for the day already: none is skipped by its quick date. They
+// may lie scattered over the loaded store, so each is asked for from memory
+// some lines ahead of its turn, while the lines before it are worked on.
+auto PickedLines(std::span<const std::string_view> lines)
 {
-    // The lines were picked for the day already: none is skipped by its quick
-    // date. They may lie scattered over the loaded store, so each is asked
-    // for from memory some lines ahead of its turn, while the lines before it
-    // are worked on.
     constexpr std::size_t kAhead = 8;
-    return DayEventsOf(grid, total, names, settings, chosen, [lines](auto&& visit) {
+    return [lines](auto&& visit) {
         for (std::size_t k = 0; k < lines.size(); ++k) {
             if (k + kAhead < lines.size())
                 __builtin_prefetch(lines[k + kAhead].data());
             visit(lines[k], QuickDate{});
         }
-    });
+    };
+}
+
+} // namespace
+
+DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, std::int32_t total, const NameDayList& names,
+                          const DisplaySettings& settings, CivilDate chosen)
+{
+    return DayEventsOf(GridRows(grid, DayGridColumns()), total, names, settings, chosen, StoreLines(store));
+}
+
+DayViewText ShowDayEvents(EventRows& rows, const EventStore& store, std::int32_t total, const NameDayList& names,
+                          const DisplaySettings& settings, CivilDate chosen)
+{
+    return DayEventsOf(PackedRows(rows, DayGridColumns()), total, names, settings, chosen, StoreLines(store));
+}
+
+DayViewText ShowDayEvents(GridTable& grid, std::span<const std::string_view> lines, std::int32_t total,
+                          const NameDayList& names, const DisplaySettings& settings, CivilDate chosen)
+{
+    return DayEventsOf(GridRows(grid, DayGridColumns()), total, names, settings, chosen, PickedLines(lines));
+}
+
+DayViewText ShowDayEvents(EventRows& rows, std::span<const std::string_view> lines, std::int32_t total,
+                          const NameDayList& names, const DisplaySettings& settings, CivilDate chosen)
+{
+    return DayEventsOf(PackedRows(rows, DayGridColumns()), total, names, settings, chosen, PickedLines(lines));
 }
 
 std::string SetUpYearView(GridTable& grid, std::int32_t total)
@@ -368,13 +464,13 @@ ViewText SearchYear(GridTable& grid, const EventStore& store, const DisplaySetti
     return SearchYear(grid, store, TotalEventCount(store), settings, year);
 }
 
-ViewText SearchYear(GridTable& grid, const EventStore& store, std::int32_t total, const DisplaySettings& settings,
-                    int year)
+namespace {
+
+template <class Rows>
+ViewText YearEventsOf(Rows&& rows, const EventStore& store, std::int32_t total, const DisplaySettings& settings,
+                      int year)
 {
-    const GridColumns& columns = EventGridColumns();
     ViewText result;
-    ResetGrid(grid, columns);
-    EventRowWriter writer(grid, columns);
     if (year != 0) {
         for (std::size_t i = 0; i < store.size(); ++i) {
             const std::string_view line = store[i];
@@ -386,14 +482,27 @@ ViewText SearchYear(GridTable& grid, const EventStore& store, std::int32_t total
                 continue;
             if (!parts.hasMarker() || !IsCategoryShown(settings, parts.marker()))
                 continue;
-            const int row = NextRow(grid, result.count);
-            writer.Write(row, date, parts.marker(), parts.rest);
+            rows.Add(result.count, date, parts.marker(), parts.rest);
         }
     }
-    FinishRefill(grid, columns, result.count);
+    rows.Finish(result.count);
     result.caption =
         std::to_string(year) + std::string(" год - ") + std::to_string(result.count) + Of() + std::to_string(total);
     return result;
+}
+
+} // namespace
+
+ViewText SearchYear(GridTable& grid, const EventStore& store, std::int32_t total, const DisplaySettings& settings,
+                    int year)
+{
+    return YearEventsOf(GridRows(grid, EventGridColumns()), store, total, settings, year);
+}
+
+ViewText SearchYear(EventRows& rows, const EventStore& store, std::int32_t total, const DisplaySettings& settings,
+                    int year)
+{
+    return YearEventsOf(PackedRows(rows, EventGridColumns()), store, total, settings, year);
 }
 
 std::string SetUpKeywordSearch(GridTable& grid, std::int32_t total)
@@ -408,13 +517,13 @@ ViewText SearchKeyword(GridTable& grid, const EventStore& store, const DisplaySe
     return SearchKeyword(grid, store, TotalEventCount(store), settings, typedText, caseSensitive);
 }
 
-ViewText SearchKeyword(GridTable& grid, const EventStore& store, std::int32_t total, const DisplaySettings& settings,
-                       std::string_view typedText, bool caseSensitive)
+namespace {
+
+template <class Rows>
+ViewText KeywordEventsOf(Rows&& rows, const EventStore& store, std::int32_t total, const DisplaySettings& settings,
+                         std::string_view typedText, bool caseSensitive)
 {
-    const GridColumns& columns = EventGridColumns();
     ViewText result;
-    ResetGrid(grid, columns);
-    EventRowWriter writer(grid, columns);
     const std::string_view trimmed = TrimControls(typedText);
     const SearchKey key = SearchKeyOf(typedText, caseSensitive);
     if (key.Searches()) {
@@ -424,16 +533,29 @@ ViewText SearchKeyword(GridTable& grid, const EventStore& store, std::int32_t to
             if (!key.FoundIn(parts.rest, folded) || !IsCategoryShown(settings, parts.marker()))
                 continue;
             const DateRule rule = ParseDateRule(parts.dateField);
-            const int row = NextRow(grid, result.count);
             if (rule.easter)
-                writer.Write(row, *rule.easter, parts.marker(), parts.rest);
+                rows.Add(result.count, *rule.easter, parts.marker(), parts.rest);
             else
-                writer.Write(row, EvaluateDateRule(rule, 0, 9999), parts.marker(), parts.rest);
+                rows.Add(result.count, EvaluateDateRule(rule, 0, 9999), parts.marker(), parts.rest);
         }
     }
-    FinishRefill(grid, columns, result.count);
+    rows.Finish(result.count);
     result.caption = std::string(trimmed) + ": " + std::to_string(result.count) + Of() + std::to_string(total);
     return result;
+}
+
+} // namespace
+
+ViewText SearchKeyword(GridTable& grid, const EventStore& store, std::int32_t total, const DisplaySettings& settings,
+                       std::string_view typedText, bool caseSensitive)
+{
+    return KeywordEventsOf(GridRows(grid, EventGridColumns()), store, total, settings, typedText, caseSensitive);
+}
+
+ViewText SearchKeyword(EventRows& rows, const EventStore& store, std::int32_t total, const DisplaySettings& settings,
+                       std::string_view typedText, bool caseSensitive)
+{
+    return KeywordEventsOf(PackedRows(rows, EventGridColumns()), store, total, settings, typedText, caseSensitive);
 }
 
 } // namespace plevo

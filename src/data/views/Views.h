@@ -15,6 +15,7 @@
 
 namespace plevo {
 
+class EventRows;
 class GridTable;
 struct DisplaySettings;
 
@@ -22,7 +23,8 @@ struct DisplaySettings;
 // query. Each refills the grid it is given (header row, one row per listed
 // event in the order of the store, the no-data row when there is none, then
 // the ascending sort by the sort-key column) and returns its texts. All texts
-// are UTF-8.
+// are UTF-8. The forms that take EventRows give the same cells in the same
+// order, for a writer that reads them once.
 
 struct DayViewText {
     std::string caption;  // "Дата: 6 июн 2003 - 2 из 1234"
@@ -40,9 +42,13 @@ DayViewText ShowDayEvents(GridTable& grid, const EventStore& store, const NameDa
 // line the view can list (see DayWindow::MayList); `total` is the count of all lines.
 DayViewText ShowDayEvents(GridTable& grid, const EventStore& lines, std::int32_t total, const NameDayList& names,
                           const DisplaySettings& settings, CivilDate date);
+DayViewText ShowDayEvents(EventRows& rows, const EventStore& lines, std::int32_t total, const NameDayList& names,
+                          const DisplaySettings& settings, CivilDate date);
 // The same over lines read where they are (a part of the loaded lines, in
 // their order, without a copy of them), each of which may fall on the date.
 DayViewText ShowDayEvents(GridTable& grid, std::span<const std::string_view> lines, std::int32_t total,
+                          const NameDayList& names, const DisplaySettings& settings, CivilDate date);
+DayViewText ShowDayEvents(EventRows& rows, std::span<const std::string_view> lines, std::int32_t total,
                           const NameDayList& names, const DisplaySettings& settings, CivilDate date);
 
 struct ViewText {
@@ -61,6 +67,8 @@ std::string SetUpYearView(GridTable& grid, std::int32_t total);
 ViewText SearchYear(GridTable& grid, const EventStore& store, const DisplaySettings& settings, int year);
 ViewText SearchYear(GridTable& grid, const EventStore& lines, std::int32_t total, const DisplaySettings& settings,
                     int year);
+ViewText SearchYear(EventRows& rows, const EventStore& lines, std::int32_t total, const DisplaySettings& settings,
+                    int year);
 
 // A keyword search text, trimmed, of fewer characters than this searches nothing.
 inline constexpr std::size_t kMinKeywordLength = 3;
@@ -72,6 +80,8 @@ std::string SetUpKeywordSearch(GridTable& grid, std::int32_t total);
 ViewText SearchKeyword(GridTable& grid, const EventStore& store, const DisplaySettings& settings,
                        std::string_view typedText, bool caseSensitive);
 ViewText SearchKeyword(GridTable& grid, const EventStore& lines, std::int32_t total, const DisplaySettings& settings,
+                       std::string_view typedText, bool caseSensitive);
+ViewText SearchKeyword(EventRows& rows, const EventStore& lines, std::int32_t total, const DisplaySettings& settings,
                        std::string_view typedText, bool caseSensitive);
 
 // Quick tests from a line's bytes that are false only for a line the view

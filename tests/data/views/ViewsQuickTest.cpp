@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,6 +114,53 @@ TEST(ViewsQuickTests, WindowTestNeverRulesOutALineOfItsDays)
     }
     EXPECT_GT(onSomeDay, 1000);
     EXPECT_GT(ruledOut, 1000);
+}
+
+// The first bytes of a weekday rule rule it out for a window in which its
+// weekday never falls as the n-th of a month: every rule, of every n and
+// weekday and of any month or none, is kept by a window of any single day of
+// two years (a leap year among them) and by windows of many days whenever it
+// falls on one of them, in either encoding; and most rules are ruled out for
+// a single day.
+TEST(ViewsQuickTests, WeekdayRulesAreRuledOutOnlyOffTheirDays)
+{
+    const std::vector<std::string> weekdays{"вс", "пн", "вт", "ср", "чт", "пт", "сб"};
+    const std::vector<std::string> months{"", "/0", "/1", "/2", "/3", "/4", "/5", "/6",
+                                          "/7", "/8", "/9", "/10", "/11", "/12", ".2.2004"};
+    std::vector<std::string> lines;
+    for (int n = 0; n <= 9; ++n) {
+        for (const std::string& weekday : weekdays) {
+            for (const std::string& month : months)
+                lines.push_back(std::to_string(n) + weekday + month + " !text");
+        }
+    }
+    int falls = 0;
+    int ruledOut = 0;
+    const auto check = [&](const DayWindow& window, const std::string& where, bool single) {
+        for (const std::string& line : lines) {
+            const bool onSomeDay = window.DaysOfLine(line).count > 0;
+            const std::string codePage = cp1251::Lit(line);
+            falls += onSomeDay;
+            ruledOut += single && !window.MayPassFirstBytes(line);
+            EXPECT_TRUE(window.MayListBytes(line, TextEncoding::Utf8) || !onSomeDay) << line << " from " << where;
+            EXPECT_TRUE(window.MayListBytes(codePage, TextEncoding::Cp1251) || !onSomeDay)
+                << line << " (code page) from " << where;
+        }
+    };
+    using namespace std::chrono;
+    for (sys_days day = sys_days(2003y / January / 1); day <= sys_days(2004y / December / 31); day += days(1)) {
+        const year_month_day date(day);
+        check(DayWindow(date, 0), std::to_string(static_cast<unsigned>(date.day())) + "." +
+                                      std::to_string(static_cast<unsigned>(date.month())) + "." +
+                                      std::to_string(static_cast<int>(date.year())), true);
+    }
+    for (const auto& [first, following] : std::vector<std::pair<year_month_day, int>>{
+             {2003y / June / 6, 30}, {2003y / December / 25, 10}, {2004y / February / 27, 3}, {2003y / March / 1, 366}})
+        check(DayWindow(first, following), "a window of many days", false);
+    EXPECT_GT(falls, 2000);
+    // Single days (731 of them): of the 1 050 rules, those of another n or of
+    // weekdays whose letters begin otherwise are ruled out, more than nine in ten.
+    EXPECT_GT(ruledOut, 731 * 1050 * 9 / 10);
 }
 
 TEST(ViewsQuickTests, YearTestNeverRulesOutALineOfTheYear)

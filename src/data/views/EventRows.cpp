@@ -1,0 +1,73 @@
+#include "data/views/EventRows.h"
+
+#include <algorithm>
+
+namespace plevo {
+
+void EventRows::Reset(const GridColumns& layout)
+{
+    layout_ = &layout;
+    columns_ = std::max<std::size_t>(layout.widths.size(), 1);
+    text_.clear();
+    ends_.clear();
+    order_.clear();
+}
+
+void EventRows::Reserve(std::size_t rows, std::size_t bytes)
+{
+    // For the widest layout, the day's: the table may be reset to it later.
+    ends_.reserve(rows * DayGridColumns().widths.size());
+    text_.reserve(bytes);
+}
+
+void EventRows::Sort()
+{
+    // The grid sorts its header row along with the rest but leaves it first;
+    // the pivots of its passes are picked by row number, so the sort runs
+    // over the same numbers here: row 0 stands for the header.
+    const int count = EventCount();
+    order_.clear();
+    if (count == 0)
+        return;
+    const auto sortKey = static_cast<std::size_t>(layout_->sortKey);
+    sorter_.Clear();
+    sorter_.Reserve(static_cast<std::size_t>(count) + 1);
+    sorter_.Add({}, false);
+    for (int row = 0; row < count; ++row) {
+        const std::size_t cell = static_cast<std::size_t>(row) * columns_ + sortKey;
+        const std::size_t begin = cell == 0 ? 0 : ends_[cell - 1];
+        sorter_.Add(std::string_view(text_).substr(begin, ends_[cell] - begin), false);
+    }
+    sorter_.Sort(1, false, true);
+    order_.resize(static_cast<std::size_t>(count));
+    for (int row = 1; row <= count; ++row)
+        order_[static_cast<std::size_t>(row - 1)] = sorter_.RowAt(static_cast<std::size_t>(row)) - 1;
+    sorter_.Clear();
+}
+
+std::string_view EventRows::Cell(int col, int row) const
+{
+    if (layout_ == nullptr || col < 0 || static_cast<std::size_t>(col) >= columns_ || row < 0 || row >= RowCount())
+        return {};
+    if (row == 0)
+        return static_cast<std::size_t>(col) < layout_->headers.size() ? std::string_view(layout_->headers[col])
+                                                                        : std::string_view();
+    if (EventCount() == 0)
+        return col == layout_->description ? std::string_view(NoDataText()) : std::string_view();
+    const auto k = static_cast<std::size_t>(row - 1);
+    const std::size_t written = k < order_.size() ? static_cast<std::size_t>(order_[k]) : k;
+    const std::size_t cell = written * columns_ + static_cast<std::size_t>(col);
+    const std::size_t begin = cell == 0 ? 0 : ends_[cell - 1];
+    return std::string_view(text_).substr(begin, ends_[cell] - begin);
+}
+
+std::size_t RowTextBytes(std::span<const std::string_view> lines)
+{
+    constexpr std::size_t kCellsAroundText = kRowBytesBesideLine;
+    std::size_t bytes = 0;
+    for (const std::string_view line : lines)
+        bytes += line.size() + kCellsAroundText;
+    return bytes;
+}
+
+} // namespace plevo
