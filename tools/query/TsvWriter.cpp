@@ -1,5 +1,6 @@
 #include "TsvWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -49,6 +50,9 @@ const std::array<ByteText, 256>& EscapedTable()
 
 // The most a row is sized at in one step.
 constexpr std::size_t kRowRoom = 64 * 1024;
+
+// The cells of the widest layout, the day's.
+constexpr std::size_t kMostRowCells = 6;
 
 } // namespace
 
@@ -101,17 +105,21 @@ void AppendNameDay(std::string& out, std::string_view name)
 void WriteTsvRow(AnswerStream& stream, const EventRows& rows, int row, std::string_view lead)
 {
     std::string& out = stream.Out();
+    std::array<std::string_view, kMostRowCells> cells;
+    const int count = std::min(rows.ColCount(), static_cast<int>(cells.size()));
     // A row is sized once: a year ahead may hold millions of cells. A row
     // too long for that goes cell by cell, in pieces.
     std::size_t room = lead.size() + 1 + 1;
-    for (int col = 0; col < rows.ColCount(); ++col)
-        room += 1 + EscapedRoom(rows.Cell(col, row).size());
+    for (int col = 0; col < count; ++col) {
+        cells[static_cast<std::size_t>(col)] = rows.Cell(col, row);
+        room += 1 + EscapedRoom(cells[static_cast<std::size_t>(col)].size());
+    }
     if (room > kRowRoom) {
         out += lead;
-        for (int col = 0; col < rows.ColCount(); ++col) {
+        for (int col = 0; col < count; ++col) {
             if (col > 0 || !lead.empty())
                 out += '\t';
-            stream.Append(rows.Cell(col, row), AppendEscaped);
+            stream.Append(cells[static_cast<std::size_t>(col)], AppendEscaped);
         }
         out += '\n';
         stream.Flush();
@@ -120,10 +128,10 @@ void WriteTsvRow(AnswerStream& stream, const EventRows& rows, int row, std::stri
     const std::size_t start = out.size();
     out.resize(start + room);
     char* end = std::copy(lead.begin(), lead.end(), out.data() + start);
-    for (int col = 0; col < rows.ColCount(); ++col) {
+    for (int col = 0; col < count; ++col) {
         if (col > 0 || !lead.empty())
             *end++ = '\t';
-        end = EscapeInto(end, rows.Cell(col, row));
+        end = EscapeInto(end, cells[static_cast<std::size_t>(col)]);
     }
     *end++ = '\n';
     out.resize(static_cast<std::size_t>(end - out.data()));

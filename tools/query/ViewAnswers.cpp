@@ -27,7 +27,7 @@ void AnswerUpcoming(const Query& query, const AppPaths& paths, const DisplaySett
     const DayWindow window(YmdOf(query.date), query.following);
     EventStore lines;
     std::int32_t total = 0;
-    reply.Check(LoadEventStore(paths, lines, total, window.ForLoader()));
+    reply.Check(LoadEventStore(paths, lines, total, window.ForWideLoader()));
     NameDayList nameList;
     reply.Check(LoadNameDays(paths, nameList));
     if (query.tsv) {

@@ -43,7 +43,9 @@ DayWindow::DayWindow(std::chrono::year_month_day first, int following)
         monthDays_ |= std::uint32_t{1} << DayOf(day);
         windowMonths_ |= static_cast<std::uint16_t>(1u << MonthOf(day));
         for (const int month : {MonthOf(day), 0}) {
-            Offsets& offsets = byMonthDay_[MonthDayIndex(month, DayOf(day))];
+            const std::size_t index = MonthDayIndex(month, DayOf(day));
+            fixedDays_[index / 64] |= std::uint64_t{1} << (index % 64);
+            Offsets& offsets = byMonthDay_[index];
             offsets.offset[static_cast<std::size_t>(offsets.count++)] = static_cast<std::int16_t>(offset);
         }
     }

@@ -66,6 +66,34 @@ public:
         return !((verdict == kNotListed) | ((verdict == kNotListedBeforeSeparator) & separator));
     }
 
+    // A second quick test, without a branch either, for a window that holds
+    // most days of a month, where the first passes most plain days: false
+    // for a line of six bytes or more that begins with a plain day and its
+    // month (one or two digits each, the month ended by a blank or a
+    // separator) which together fall on no day of the window.
+    bool MayPassDayAndMonth(std::string_view line) const
+    {
+        if (line.size() < 6)
+            return true;
+        const auto byte = [&line](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(line[i])); };
+        const auto isSeparator = [](unsigned c) { return (c == '/') | (c == '.'); };
+        const auto ends = [&isSeparator](unsigned c) { return isSeparator(c) | (c == ' '); };
+        const unsigned d0 = byte(0) - '0';
+        const unsigned d1 = byte(1) - '0';
+        const bool shortDay = isSeparator(byte(1));
+        const bool plain = (d0 < 10) & (shortDay | ((d1 < 10) & isSeparator(byte(2))));
+        const unsigned day = shortDay ? d0 : d0 * 10 + d1;
+        const std::size_t at = shortDay ? 2 : 3; // the month's first digit; at + 2 < 6
+        const unsigned m0 = byte(at) - '0';
+        const unsigned m1 = byte(at + 1) - '0';
+        const bool twoDigits = m1 < 10;
+        const unsigned month = twoDigits ? m0 * 10 + m1 : m0;
+        const bool monthRead = (m0 < 10) & (twoDigits ? ends(byte(at + 2)) : ends(byte(at + 1)));
+        const bool known = plain & monthRead & (month <= 12) & (day <= kLongestDay);
+        const std::size_t index = known ? month * 32 + day : 0;
+        return !known | (((fixedDays_[index / 64] >> (index % 64)) & 1u) != 0);
+    }
+
     // MayListBytes as the loader's `keep`, its first part as the quick test.
     struct LoaderTest {
         const DayWindow& window;
@@ -76,6 +104,19 @@ public:
         }
     };
     LoaderTest ForLoader() const { return LoaderTest{*this}; }
+    // The same with the day and month test too: for windows of many days.
+    struct WideLoaderTest {
+        const DayWindow& window;
+        bool Quick(std::string_view line) const
+        {
+            return window.MayPassFirstBytes(line) & window.MayPassDayAndMonth(line);
+        }
+        bool operator()(std::string_view line, TextEncoding encoding) const
+        {
+            return window.MayListRest(line, encoding);
+        }
+    };
+    WideLoaderTest ForWideLoader() const { return WideLoaderTest{*this}; }
 
 private:
     struct Month {
@@ -102,6 +143,9 @@ private:
     // Bit d: day d of some month is in the window; bit m: month m is.
     std::uint32_t monthDays_ = 0;
     std::uint16_t windowMonths_ = 0;
+    // Bit month * 32 + day: a plain day of that month (0: of every month) falls in the window.
+    static constexpr unsigned kLongestDay = 31;
+    std::array<std::uint64_t, 13 * 32 / 64 + 1> fixedDays_{};
     // By the first byte's digit (10: not a digit) and the second byte.
     std::array<std::array<std::uint8_t, 256>, 11> byFirstBytes_{};
 };

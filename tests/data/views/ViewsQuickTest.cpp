@@ -98,6 +98,7 @@ TEST(ViewsQuickTests, WindowTestNeverRulesOutALineOfItsDays)
         {{2003, 6, 6}, 30}, {{2003, 12, 20}, 20}, {{2004, 2, 15}, 20}, {{2003, 1, 9}, 2}, {{2003, 3, 1}, 366}};
     int onSomeDay = 0;
     int ruledOut = 0;
+    int ruledOutByMonth = 0;
     for (const auto& [first, following] : windows) {
         const DayWindow window(YmdOf(first), following);
         for (const std::string& field : DateFields()) {
@@ -105,15 +106,22 @@ TEST(ViewsQuickTests, WindowTestNeverRulesOutALineOfItsDays)
             const bool falls = window.DaysOfLine(line).count > 0;
             const bool mayLoad = window.MayListBytes(line, TextEncoding::Utf8);
             const bool mayLoadCodePage = window.MayListBytes(cp1251::Lit(line), TextEncoding::Cp1251);
+            // The day and month test of wide windows reads ASCII only: one answer for both encodings.
+            const bool mayPassMonth = window.MayPassDayAndMonth(line);
             onSomeDay += falls;
             ruledOut += !mayLoad;
+            ruledOutByMonth += !mayPassMonth && window.MayPassFirstBytes(line);
             EXPECT_TRUE(mayLoad || !falls) << line << " from " << first.Day << "." << first.Month << " +" << following;
             EXPECT_TRUE(mayLoadCodePage || !falls)
                 << line << " (code page) from " << first.Day << "." << first.Month << " +" << following;
+            EXPECT_TRUE(mayPassMonth || !falls)
+                << line << " (day and month) from " << first.Day << "." << first.Month << " +" << following;
         }
     }
     EXPECT_GT(onSomeDay, 1000);
     EXPECT_GT(ruledOut, 1000);
+    // Lines whose day the window holds in another month than theirs.
+    EXPECT_GT(ruledOutByMonth, 1000);
 }
 
 // The first bytes of a weekday rule rule it out for a window in which its
