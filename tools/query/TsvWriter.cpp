@@ -51,9 +51,6 @@ const std::array<ByteText, 256>& EscapedTable()
 // The most a row is sized at in one step.
 constexpr std::size_t kRowRoom = 64 * 1024;
 
-// The cells of the widest layout, the day's.
-constexpr std::size_t kMostRowCells = 6;
-
 } // namespace
 
 char* EscapeInto(char* end, std::string_view text)
@@ -105,8 +102,8 @@ void AppendNameDay(std::string& out, std::string_view name)
 void WriteTsvRow(AnswerStream& stream, const EventRows& rows, int row, std::string_view lead)
 {
     std::string& out = stream.Out();
-    std::array<std::string_view, kMostRowCells> cells;
-    const int count = std::min(rows.ColCount(), static_cast<int>(cells.size()));
+    std::array<std::string_view, EventRows::kMostColumns> cells;
+    const int count = rows.ColCount();
     // A row is sized once: a year ahead may hold millions of cells. A row
     // too long for that goes cell by cell, in pieces.
     std::size_t room = lead.size() + 1 + 1;

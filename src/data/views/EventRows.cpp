@@ -7,7 +7,7 @@ namespace plevo {
 void EventRows::Reset(const GridColumns& layout)
 {
     layout_ = &layout;
-    columns_ = std::max<std::size_t>(layout.widths.size(), 1);
+    columns_ = std::clamp<std::size_t>(layout.widths.size(), 1, kMostColumns);
     text_.clear();
     ends_.clear();
     order_.clear();
@@ -15,33 +15,32 @@ void EventRows::Reset(const GridColumns& layout)
 
 void EventRows::Reserve(std::size_t rows, std::size_t bytes)
 {
-    // For the widest layout, the day's: the table may be reset to it later.
-    ends_.reserve(rows * DayGridColumns().widths.size());
+    // For the widest layout: the table may be reset to it later.
+    ends_.reserve(rows * kMostColumns);
     text_.reserve(bytes);
 }
 
 void EventRows::Sort()
 {
-    // The grid sorts its header row along with the rest but leaves it first;
-    // the pivots of its passes are picked by row number, so the sort runs
-    // over the same numbers here: row 0 stands for the header.
+    // The grid's sort leaves its header row first and takes each pass's
+    // pivot from the middle of the part: the same rows from 0 here meet the
+    // same pivots and exchanges.
     const int count = EventCount();
     order_.clear();
     if (count == 0)
         return;
     const auto sortKey = static_cast<std::size_t>(layout_->sortKey);
     sorter_.Clear();
-    sorter_.Reserve(static_cast<std::size_t>(count) + 1);
-    sorter_.Add({}, false);
+    sorter_.Reserve(static_cast<std::size_t>(count));
     for (int row = 0; row < count; ++row) {
         const std::size_t cell = static_cast<std::size_t>(row) * columns_ + sortKey;
         const std::size_t begin = cell == 0 ? 0 : ends_[cell - 1];
         sorter_.Add(std::string_view(text_).substr(begin, ends_[cell] - begin), false);
     }
-    sorter_.Sort(1, false, true);
+    sorter_.Sort(0, false, true);
     order_.resize(static_cast<std::size_t>(count));
-    for (int row = 1; row <= count; ++row)
-        order_[static_cast<std::size_t>(row - 1)] = sorter_.RowAt(static_cast<std::size_t>(row)) - 1;
+    for (std::size_t k = 0; k < order_.size(); ++k)
+        order_[k] = sorter_.RowAt(k);
     sorter_.Clear();
 }
 

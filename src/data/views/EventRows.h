@@ -19,6 +19,9 @@ namespace plevo {
 // allocations instead of one string per cell.
 class EventRows {
 public:
+    // The columns of the widest layout, the day's.
+    static constexpr std::size_t kMostColumns = 6;
+
     // Empties the table for the columns of `layout`; the memory is kept.
     void Reset(const GridColumns& layout);
     // Room for `rows` rows of about `bytes` bytes of text in all.
