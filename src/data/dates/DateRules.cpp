@@ -76,6 +76,46 @@ std::optional<DateRule::FromEaster> EasterRuleOf(std::string_view field)
     return rule;
 }
 
+// The common field of plain decimal numbers, a day and a month of one or two
+// digits and a year of up to nine ("6/6", "12.04.1961", "15.03.-44"), read
+// without the general parse below, which gives it the same rule; nullopt for
+// any other field.
+std::optional<DateRule> PlainNumberRule(std::string_view field)
+{
+    std::size_t i = 0;
+    const auto number = [&](std::size_t maxDigits, std::int32_t& value) {
+        const std::size_t start = i;
+        value = 0;
+        while (i < field.size() && i - start < maxDigits && field[i] >= '0' && field[i] <= '9')
+            value = value * 10 + (field[i++] - '0');
+        return i > start && (i == field.size() || field[i] < '0' || field[i] > '9');
+    };
+    const auto separator = [&] {
+        if (i == field.size() || (field[i] != '/' && field[i] != '.'))
+            return false;
+        ++i;
+        return true;
+    };
+    std::int32_t day = 0;
+    std::int32_t month = 0;
+    if (!number(2, day) || !separator() || !number(2, month))
+        return std::nullopt;
+    DateRule rule;
+    rule.day = static_cast<std::uint16_t>(day);
+    rule.month = static_cast<std::uint16_t>(month);
+    if (i == field.size())
+        return rule;
+    if (!separator())
+        return std::nullopt;
+    const bool negative = i < field.size() && field[i] == '-';
+    i += negative ? 1 : 0;
+    std::int32_t year = 0;
+    if (!number(9, year) || i != field.size())
+        return std::nullopt;
+    rule.year = negative ? -year : year;
+    return rule;
+}
+
 } // namespace
 
 std::string WeekdayRuleDay(int nth, int weekday)
@@ -85,6 +125,8 @@ std::string WeekdayRuleDay(int nth, int weekday)
 
 DateRule ParseDateRule(std::string_view field)
 {
+    if (const std::optional<DateRule> plain = PlainNumberRule(field))
+        return *plain;
     // A malformed Easter form ("Пасха+x") falls through to the parse below,
     // which reads it as day 0: a line that matches no day, as it always did.
     if (const std::optional<DateRule::FromEaster> easter = EasterRuleOf(field)) {

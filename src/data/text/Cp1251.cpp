@@ -1,5 +1,6 @@
 #include "data/text/Cp1251.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -106,25 +107,33 @@ const Encoder& TheEncoder()
     return encoder;
 }
 
-// The UTF-8 of every byte of the upper half, looked up per byte: a load
-// decodes millions of them.
-struct HighUtf8 {
-    std::array<std::array<char, 4>, 128> bytes{}; // the UTF-8 sequence, then its length in the last element
-    HighUtf8()
+// The UTF-8 of every byte, looked up per byte without a branch: a load
+// decodes millions of them. Each entry is stored whole (four bytes, the
+// sequence first) and the output moves on by its length.
+struct ByteUtf8 {
+    struct Entry {
+        std::array<char, 4> bytes{};
+        std::uint32_t size = 0;
+    };
+    std::array<Entry, 256> of{};
+    ByteUtf8()
     {
-        for (std::size_t i = 0; i < 128; ++i) {
+        for (std::size_t b = 0; b < 256; ++b) {
             std::string s;
-            utf8::Append(s, kHigh[i]);
+            if (b < 0x80)
+                s = std::string(1, static_cast<char>(b));
+            else
+                utf8::Append(s, kHigh[b - 0x80]);
             for (std::size_t k = 0; k < s.size(); ++k)
-                bytes[i][k] = s[k];
-            bytes[i][3] = static_cast<char>(s.size());
+                of[b].bytes[k] = s[k];
+            of[b].size = static_cast<std::uint32_t>(s.size());
         }
     }
 };
 
-const HighUtf8& TheHighUtf8()
+const ByteUtf8& TheByteUtf8()
 {
-    static const HighUtf8 table;
+    static const ByteUtf8 table;
     return table;
 }
 
@@ -132,28 +141,26 @@ const HighUtf8& TheHighUtf8()
 
 void AppendUtf8(std::string& out, std::string_view bytes)
 {
-    const HighUtf8& high = TheHighUtf8();
+    const ByteUtf8& table = TheByteUtf8();
     // Decoded into a buffer on the stack and appended in pieces: appending
     // the two or three bytes of each letter one by one costs more than the
-    // decoding. A byte becomes at most three.
+    // decoding, and a line of hundreds of megabytes is never sized at three
+    // times its bytes. A byte becomes at most three, and each store writes four.
     constexpr std::size_t kPiece = 1024;
+    constexpr std::size_t kBytesPerPiece = (kPiece - 1) / 3;
     char piece[kPiece];
-    char* p = piece;
-    for (const char c : bytes) {
-        if (p + 3 > piece + kPiece) {
-            out.append(piece, static_cast<std::size_t>(p - piece));
-            p = piece;
+    const char* in = bytes.data();
+    const char* const end = in + bytes.size();
+    while (in != end) {
+        const char* const stop = in + std::min<std::size_t>(static_cast<std::size_t>(end - in), kBytesPerPiece);
+        char* p = piece;
+        for (; in != stop; ++in) {
+            const ByteUtf8::Entry& entry = table.of[static_cast<unsigned char>(*in)];
+            std::memcpy(p, entry.bytes.data(), 4);
+            p += entry.size;
         }
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            *p++ = c;
-        } else {
-            const auto& seq = high.bytes[b - 0x80];
-            std::memcpy(p, seq.data(), 3);
-            p += static_cast<unsigned char>(seq[3]);
-        }
+        out.append(piece, static_cast<std::size_t>(p - piece));
     }
-    out.append(piece, static_cast<std::size_t>(p - piece));
 }
 
 std::string ToUtf8(std::string_view bytes)

@@ -1,6 +1,7 @@
 #include "data/views/GridTable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -157,18 +158,28 @@ namespace {
 // lengths or the rest of the texts decide.
 void SetKeyPrefix(std::string_view key, bool caseSensitive, std::uint64_t& high, std::uint64_t& low)
 {
-    high = 0;
-    low = 0;
-    const std::size_t n = std::min<std::size_t>(key.size(), 16);
-    for (std::size_t k = 0; k < n; ++k) {
-        unsigned c = static_cast<unsigned char>(key[k]);
-        if (!caseSensitive && c >= 0x61 && c <= 0x7A)
-            c -= 0x20;
-        if (k < 8)
-            high |= static_cast<std::uint64_t>(c) << (56 - 8 * k);
-        else
-            low |= static_cast<std::uint64_t>(c) << (56 - 8 * (k - 8));
-    }
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, key.data(), std::min<std::size_t>(key.size(), 16));
+    const auto word = [&bytes, caseSensitive](std::size_t at) {
+        std::uint64_t x;
+        std::memcpy(&x, bytes + at, 8);
+        if (!caseSensitive) {
+            // a..z to A..Z in every byte at once: the bytes below 0x80 that lie
+            // in 0x61..0x7A lose 0x20, every other byte stays.
+            constexpr std::uint64_t kOnes = 0x0101010101010101u;
+            constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+            const std::uint64_t low7 = x & ~kHighBits;
+            const std::uint64_t atLeastA = low7 + (0x80 - 0x61) * kOnes;
+            const std::uint64_t pastZ = low7 + (0x80 - 0x7B) * kOnes;
+            const std::uint64_t lower = atLeastA & ~pastZ & ~x & kHighBits;
+            x -= lower >> 2;
+        }
+        if constexpr (std::endian::native == std::endian::little)
+            x = __builtin_bswap64(x);
+        return x;
+    };
+    high = word(0);
+    low = word(8);
 }
 
 } // namespace
@@ -202,7 +213,14 @@ void RowSorter::Sort(int first, bool caseSensitive, bool ascending)
         return;
     GridQuickSort(
         entries_, first, last,
-        [caseSensitive](const Entry& a, const Entry& b) { return Compare(a, b, caseSensitive); },
+        [caseSensitive](const Entry& a, const Entry& b) {
+            // The prefixes decide nearly every comparison, here without a call.
+            if (a.high != b.high)
+                return a.high < b.high ? -1 : 1;
+            if (a.low != b.low)
+                return a.low < b.low ? -1 : 1;
+            return Compare(a, b, caseSensitive);
+        },
         GridSortBudget(static_cast<std::size_t>(last - first + 1)));
     if (!ascending)
         std::reverse(entries_.begin() + first, entries_.end());

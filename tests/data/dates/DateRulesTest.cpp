@@ -59,3 +59,38 @@ TEST(ParseDateField, ReadsEveryFormOfTheField)
 
 } // namespace
 } // namespace plevo
+
+namespace plevo {
+namespace {
+
+// A field of plain decimal numbers is read without the general parse; a
+// blank before the month and the year (which the numbers' reading skips)
+// sends the same field through the general parse, which must agree.
+TEST(ParseDateRule, PlainNumbersReadAsTheGeneralParseReadsThem)
+{
+    int compared = 0;
+    for (const char* day : {"0", "6", "06", "16", "31", "99"}) {
+        for (const char* month : {"0", "6", "06", "12", "13", "99"}) {
+            for (const char* year : {"", "0", "-0", "2003", "-44", "02003", "123456789", "-123456789"}) {
+                for (const char separator : {'/', '.'}) {
+                    std::string plain = std::string(day) + separator + month;
+                    std::string general = std::string(day) + separator + " " + month;
+                    if (*year) {
+                        plain += std::string(1, separator) + year;
+                        general += std::string(1, separator) + " " + year;
+                    }
+                    EXPECT_EQ(ParseDateRule(plain), ParseDateRule(general)) << plain;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(compared, 6 * 6 * 8 * 2);
+    const DateRule caesar = ParseDateRule("15.03.-44");
+    EXPECT_EQ(caesar.day, 15);
+    EXPECT_EQ(caesar.month, 3);
+    EXPECT_EQ(caesar.year, -44);
+}
+
+} // namespace
+} // namespace plevo

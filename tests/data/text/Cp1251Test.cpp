@@ -16,6 +16,17 @@ TEST(Cp1251, EveryByteSurvivesARoundTrip)
     const std::optional<std::string> back = cp1251::FromUtf8(utf8);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, all);
+    // A text decoded in pieces: every byte at every offset of a piece.
+    std::string many;
+    std::string expected;
+    for (int k = 0; k < 7; ++k) {
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>((b * 37 + k) % 256);
+            many.push_back(c);
+            expected += cp1251::ToUtf8(std::string_view(&c, 1));
+        }
+    }
+    EXPECT_EQ(cp1251::ToUtf8(many), expected);
 }
 
 TEST(Cp1251, DecodesCyrillicAndPunctuation)

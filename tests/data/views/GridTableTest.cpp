@@ -146,6 +146,34 @@ TEST(GridSortRules, ManyTiedKeysComeOutAsRowByRowExchangesLeaveThem)
     }
 }
 
+// Keys of the bytes next to the letters' bounds (` a z { @ A Z [), bytes of
+// the upper half whose low seven bits are letters, and 0, of every length up
+// to past the sixteen bytes the sort compares as numbers: the prefixes fold
+// exactly as the byte-by-byte comparison does.
+TEST(GridSortRules, KeysAtTheLettersBoundsSortAsByteByByteComparisonsOrderThem)
+{
+    std::mt19937 random(1812);
+    const std::string alphabet("`az{@AZ[\xE1\xFA\xC1\x00\x7F\x80", 14);
+    for (int round = 0; round < 40; ++round) {
+        const int rows = 1 + static_cast<int>(random() % 200);
+        std::vector<std::pair<std::string, std::string>> content;
+        for (int r = 0; r < rows; ++r) {
+            std::string key(random() % 20, ' ');
+            for (char& c : key)
+                c = alphabet[random() % alphabet.size()];
+            content.emplace_back(std::to_string(r) + ",", key);
+        }
+        const bool caseSensitive = round % 2 == 1;
+        GridTable expected = MakeGrid(content);
+        expected.CaseSensitive = caseSensitive;
+        ReferenceQuickSort(expected, 1, 1, rows);
+        GridTable actual = MakeGrid(content);
+        actual.CaseSensitive = caseSensitive;
+        actual.SortByColumn(1, true);
+        ASSERT_EQ(Names(actual), Names(expected)) << "round " << round;
+    }
+}
+
 // Two files in date order, one after the other, drive the middle pivot to
 // n * n / 4 comparisons, and the sort goes over to its bounded passes: the
 // rows still come out exactly as row-by-row exchanges leave them.
