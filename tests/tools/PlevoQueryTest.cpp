@@ -18,6 +18,7 @@
 #include "data/events/EventStore.h"
 #include "data/views/GridTable.h"
 #include "data/events/Settings.h"
+#include "data/files/TextFile.h"
 #include "data/text/TextEncoding.h"
 #include "data/views/Views.h"
 
@@ -537,8 +538,8 @@ TEST_F(PlevoQuery, AnswersAsTheViewsOverTheWholeStore)
     // Signs the answer escapes at every place against the writer's steps of sixteen bytes.
     for (std::size_t at = 0; at < 40; ++at)
         mixed += "6/6 %" + std::string(at, 'y') + (at % 2 ? "\\" : "\t") + std::string(40 - at, 'q') + "\\\t\r\n";
-    // A CR LF split by the reader's chunk boundary (256 KiB), long lines, and a Ctrl+Z.
-    const std::size_t chunk = 256 * 1024;
+    // A CR LF split by the reader's chunk boundary (kReadChunk), long lines, and a Ctrl+Z.
+    const std::size_t chunk = plevo::kReadChunk;
     std::string body;
     for (int i = 0; i < 12000; ++i) {
         std::string line = std::to_string(1 + i % 28) + "/" + std::to_string(1 + i % 12) + Lit(" %строка ");
@@ -598,13 +599,13 @@ TEST_F(PlevoQuery, AnswersAsTheViewsOverTheWholeStore)
     }
 }
 
-// Lines longer than the reader's chunk (256 KiB) are carried over from read to
+// Lines longer than the reader's chunk (kReadChunk) are carried over from read to
 // read; their line break may sit at the very end of a chunk, a CR LF split
 // there or a lone CR whose next byte only the next read shows.
 TEST_F(PlevoQuery, LinesOfManyChunksAreReadWhole)
 {
     using plevo::cp1251::Lit;
-    const std::size_t chunk = 256 * 1024;
+    const std::size_t chunk = plevo::kReadChunk;
     std::string data = "6/6 !";
     data += std::string(3 * chunk - 1 - data.size(), 'y') + "\r\n";
     data += Lit("6/6 %между\r\n");

@@ -53,6 +53,21 @@ constexpr std::size_t kRowRoom = 64 * 1024;
 
 } // namespace
 
+namespace {
+
+#if defined(__SSE2__)
+// The bytes of sixteen that are escaped, as bits.
+unsigned EscapedMask(__m128i bytes)
+{
+    const __m128i escaped = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+    return static_cast<unsigned>(_mm_movemask_epi8(escaped));
+}
+#endif
+
+} // namespace
+
 char* EscapeInto(char* end, std::string_view text)
 {
     const auto& table = EscapedTable();
@@ -69,10 +84,7 @@ char* EscapeInto(char* end, std::string_view text)
     // bytes still to come, so a store of sixteen fits while sixteen remain.
     while (stop - p >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i escaped = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))),
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(escaped));
+        const unsigned mask = EscapedMask(bytes);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(end), bytes);
         const unsigned plain = mask == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(mask));
         end += plain;
@@ -84,6 +96,37 @@ char* EscapeInto(char* end, std::string_view text)
     while (p < stop)
         escapeOne();
     return end;
+}
+
+char* EscapeReadablePastInto(char* end, std::string_view text)
+{
+#if defined(__SSE2__)
+    const auto& table = EscapedTable();
+    const char* p = text.data();
+    const char* const stop = p + text.size();
+    // The last bytes too sixteen at a time, the bytes past the text read and
+    // left out of the mask: the short cells of a row (a date, a sort key)
+    // take one step each.
+    while (p < stop) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto left = static_cast<std::size_t>(stop - p);
+        unsigned mask = EscapedMask(bytes);
+        if (left < 16)
+            mask &= (1u << left) - 1;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(end), bytes);
+        const std::size_t plain = mask == 0 ? std::min<std::size_t>(left, 16) : static_cast<std::size_t>(__builtin_ctz(mask));
+        end += plain;
+        p += plain;
+        if (mask != 0) {
+            const ByteText& escaped = table[static_cast<unsigned char>(*p++)];
+            std::memcpy(end, &escaped.bytes, sizeof escaped.bytes);
+            end += escaped.size;
+        }
+    }
+    return end;
+#else
+    return EscapeInto(end, text);
+#endif
 }
 
 void AppendEscaped(std::string& out, std::string_view text)
@@ -102,15 +145,23 @@ void AppendNameDay(std::string& out, std::string_view name)
 void WriteTsvRow(AnswerStream& stream, const EventRows& rows, int row, std::string_view lead)
 {
     std::string& out = stream.Out();
-    std::array<std::string_view, EventRows::kMostColumns> cells;
     const int count = rows.ColCount();
-    // A row is sized once: a year ahead may hold millions of cells. A row
-    // too long for that goes cell by cell, in pieces.
-    std::size_t room = lead.size() + 1 + 1;
-    for (int col = 0; col < count; ++col) {
-        cells[static_cast<std::size_t>(col)] = rows.Cell(col, row);
-        room += 1 + EscapedRoom(cells[static_cast<std::size_t>(col)].size());
+    // An event row's cells may be read past their ends (EventRows::kReadablePast);
+    // the header and the no-data row are read cell by cell.
+    const bool event = row >= 1 && row <= rows.EventCount();
+    std::array<std::string_view, EventRows::kMostColumns> cells;
+    if (event) {
+        cells = rows.EventCells(row);
+    } else {
+        for (int col = 0; col < count; ++col)
+            cells[static_cast<std::size_t>(col)] = rows.Cell(col, row);
     }
+    // A row is sized once: a year ahead may hold millions of cells. A row
+    // too long for that goes cell by cell, in pieces. The last store of a
+    // cell may write sixteen bytes past its escaped end.
+    std::size_t room = lead.size() + 1 + 1 + EventRows::kReadablePast;
+    for (int col = 0; col < count; ++col)
+        room += 1 + EscapedRoom(cells[static_cast<std::size_t>(col)].size());
     if (room > kRowRoom) {
         out += lead;
         for (int col = 0; col < count; ++col) {
@@ -128,7 +179,8 @@ void WriteTsvRow(AnswerStream& stream, const EventRows& rows, int row, std::stri
     for (int col = 0; col < count; ++col) {
         if (col > 0 || !lead.empty())
             *end++ = '\t';
-        end = EscapeInto(end, cells[static_cast<std::size_t>(col)]);
+        const std::string_view cell = cells[static_cast<std::size_t>(col)];
+        end = event ? EscapeReadablePastInto(end, cell) : EscapeInto(end, cell);
     }
     *end++ = '\n';
     out.resize(static_cast<std::size_t>(end - out.data()));

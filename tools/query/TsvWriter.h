@@ -20,6 +20,9 @@ constexpr std::size_t EscapedRoom(std::size_t textBytes) { return textBytes * 2 
 // Writes the escaped text at `end`, which has room for EscapedRoom bytes;
 // gives the new end.
 char* EscapeInto(char* end, std::string_view text);
+// The same for a text followed by sixteen bytes that may be read, with
+// sixteen bytes more of room: its end is read sixteen bytes at a time too.
+char* EscapeReadablePastInto(char* end, std::string_view text);
 
 void AppendEscaped(std::string& out, std::string_view text);
 

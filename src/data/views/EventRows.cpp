@@ -29,6 +29,7 @@ void EventRows::Sort()
     order_.clear();
     if (count == 0)
         return;
+    text_.append(kReadablePast, '\0');
     const auto sortKey = static_cast<std::size_t>(layout_->sortKey);
     sorter_.Clear();
     sorter_.Reserve(static_cast<std::size_t>(count));
@@ -58,6 +59,22 @@ std::string_view EventRows::Cell(int col, int row) const
     const std::size_t cell = written * columns_ + static_cast<std::size_t>(col);
     const std::size_t begin = cell == 0 ? 0 : ends_[cell - 1];
     return std::string_view(text_).substr(begin, ends_[cell] - begin);
+}
+
+std::array<std::string_view, EventRows::kMostColumns> EventRows::EventCells(int row) const
+{
+    std::array<std::string_view, kMostColumns> cells;
+    if (row < 1 || row > EventCount())
+        return cells;
+    const auto k = static_cast<std::size_t>(row - 1);
+    const std::size_t first = (k < order_.size() ? static_cast<std::size_t>(order_[k]) : k) * columns_;
+    std::size_t begin = first == 0 ? 0 : ends_[first - 1];
+    for (std::size_t col = 0; col < columns_; ++col) {
+        const std::size_t end = ends_[first + col];
+        cells[col] = std::string_view(text_).substr(begin, end - begin);
+        begin = end;
+    }
+    return cells;
 }
 
 std::size_t RowTextBytes(std::span<const std::string_view> lines)

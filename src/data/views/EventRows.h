@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -44,6 +45,13 @@ public:
     int ColCount() const { return static_cast<int>(columns_); }
     // The text of a cell; empty outside the table.
     std::string_view Cell(int col, int row) const;
+
+    // Once sorted, every cell of an event row is followed by at least this
+    // many bytes that may be read (and are no part of it): a writer may look
+    // at a cell sixteen bytes at a time.
+    static constexpr std::size_t kReadablePast = 16;
+    // The cells of event row `row` (1..EventCount()), the first ColCount() of them.
+    std::array<std::string_view, kMostColumns> EventCells(int row) const;
 
 private:
     const GridColumns* layout_ = nullptr;
