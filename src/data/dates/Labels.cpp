@@ -25,6 +25,15 @@ namespace {
 // a key for every row they list, so these are built without temporaries.
 char* PutNumber(char* out, std::uint64_t value, std::size_t width = 0)
 {
+    if (value < 10000 && width <= 4) {
+        // Days, months and most years: the digits written from the right.
+        auto v = static_cast<unsigned>(value);
+        const std::size_t length = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : 4;
+        char* const end = out + std::max(length, width);
+        for (char* p = end; p != out; v /= 10)
+            *--p = static_cast<char>('0' + v % 10);
+        return end;
+    }
     char digits[20];
     const auto length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
     for (std::size_t k = length; k < width; ++k)
