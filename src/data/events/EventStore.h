@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <type_traits>
 #include <vector>
 
 #include "data/files/AppPaths.h"
@@ -171,15 +172,22 @@ FileResult LoadEventStore(const AppPaths& paths, EventStore& store, std::int32_t
                     }
                     held = 0;
                 };
-                ForEachWholeFileLine(run, [&](std::string_view line) {
-                    if (!IsEventLine(line, encoding))
-                        return;
-                    ++count;
-                    passed[held] = line;
-                    held += keep.Quick(line) ? 1 : 0;
-                    if (held == kBatch)
-                        keepPassed();
-                });
+                // One loop for each encoding: the line test then knows it.
+                const auto forEachLine = [&](auto encodingConstant) {
+                    ForEachWholeFileLine(run, [&](std::string_view line) {
+                        if (!IsEventLine(line, decltype(encodingConstant)::value))
+                            return;
+                        ++count;
+                        passed[held] = line;
+                        held += keep.Quick(line) ? 1 : 0;
+                        if (held == kBatch)
+                            keepPassed();
+                    });
+                };
+                if (encoding == TextEncoding::Utf8)
+                    forEachLine(std::integral_constant<TextEncoding, TextEncoding::Utf8>());
+                else
+                    forEachLine(std::integral_constant<TextEncoding, TextEncoding::Cp1251>());
                 keepPassed();
                 return count;
             });

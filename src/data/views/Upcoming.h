@@ -60,10 +60,9 @@ public:
     {
         if (line.size() < 3)
             return true;
-        const auto first = static_cast<unsigned>(static_cast<unsigned char>(line[0]) - '0');
-        const std::uint8_t verdict = byFirstBytes_[first < 10 ? first : 10][static_cast<unsigned char>(line[1])];
-        const bool separator = (line[2] == '/') | (line[2] == '.');
-        return !((verdict == kNotListed) | ((verdict == kNotListedBeforeSeparator) & separator));
+        const auto byte = [&line](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(line[i])); };
+        const std::uint8_t verdict = byFirstTwoBytes_[byte(0) | byte(1) << 8];
+        return (verdict & (kNotListed | kSeparatorBit[byte(2)])) == 0;
     }
 
     // A second quick test, without a branch either, for a window that holds
@@ -129,10 +128,16 @@ private:
     Offsets FixedDay(int month, int day) const;
     bool MayListRest(std::string_view line, TextEncoding encoding) const;
 
-    // What a line's first digit and the byte after it say (byFirstBytes_).
+    // What a line's first two bytes say (byFirstTwoBytes_), as bits.
     static constexpr std::uint8_t kMayBeListed = 0;
     static constexpr std::uint8_t kNotListed = 1; // a plain day of one digit, or a weekday rule, not in the window
     static constexpr std::uint8_t kNotListedBeforeSeparator = 2; // two digits of such a day, if a separator follows
+    // kNotListedBeforeSeparator for a separator, 0 for any other third byte.
+    static constexpr std::array<std::uint8_t, 256> kSeparatorBit = [] {
+        std::array<std::uint8_t, 256> bits{};
+        bits['/'] = bits['.'] = kNotListedBeforeSeparator;
+        return bits;
+    }();
 
     std::vector<std::chrono::year_month_day> days_;
     std::vector<Month> months_;
@@ -146,8 +151,9 @@ private:
     // Bit month * 32 + day: a plain day of that month (0: of every month) falls in the window.
     static constexpr unsigned kLongestDay = 31;
     std::array<std::uint64_t, 13 * 32 / 64 + 1> fixedDays_{};
-    // By the first byte's digit (10: not a digit) and the second byte.
-    std::array<std::array<std::uint8_t, 256>, 11> byFirstBytes_{};
+    // By the first byte and the second (first + 256 * second): the verdicts of
+    // a digit first, kMayBeListed for every other first byte.
+    std::vector<std::uint8_t> byFirstTwoBytes_ = std::vector<std::uint8_t>(256 * 256, kMayBeListed);
 };
 
 // The day view of every day of the window, in order, from one pass over the
