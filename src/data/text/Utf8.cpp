@@ -7,6 +7,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "data/text/Letters.h"
@@ -170,7 +171,108 @@ char32_t Next(std::string_view text, std::size_t& i)
     return c;
 }
 
-Check Validate(std::string_view bytes)
+namespace {
+
+#if defined(__SSE2__)
+// The state of the steps of 64 bytes over text of ASCII and characters of
+// two bytes: a lead byte carried out of the last step, whether any lead
+// byte was met, and whether a step stopped at bytes of another kind.
+struct TwoByteSteps {
+    std::uint64_t carried = 0;
+    std::uint64_t leads = 0;
+    bool stopped = false;
+};
+
+// The masks of 64 bytes at `p`: the bytes of the upper half, the
+// continuation bytes (0x80..0xBF, below -64 as signed bytes) and the lead
+// bytes of two (0xC2..0xDF, between -63 and -32); false when the step ends
+// the run (longer characters, bytes no text holds, or a continuation byte
+// without its lead).
+inline bool TakeStep(std::uint64_t high, std::uint64_t continuation, std::uint64_t lead, TwoByteSteps& steps)
+{
+    if (((high & ~(continuation | lead)) | (continuation ^ ((lead << 1) | steps.carried))) != 0) {
+        steps.stopped = true;
+        return false;
+    }
+    steps.leads |= lead;
+    steps.carried = lead >> 63;
+    return true;
+}
+
+// From `i`, the steps while 64 bytes remain; returns where they stopped.
+std::size_t TwoByteStepsSse2(const unsigned char* p, std::size_t i, std::size_t size, TwoByteSteps& steps)
+{
+    while (i + 64 <= size) {
+        std::uint64_t high = 0;
+        std::uint64_t continuation = 0;
+        std::uint64_t lead = 0;
+        const auto take = [&](std::size_t part) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * part));
+            const auto bits = [](__m128i m) {
+                return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m)));
+            };
+            high |= bits(v) << (16 * part);
+            continuation |= bits(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))) << (16 * part);
+            lead |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32))))
+                    << (16 * part);
+        };
+        take(0);
+        take(1);
+        take(2);
+        take(3);
+        if (!TakeStep(high, continuation, lead, steps))
+            break;
+        i += 64;
+    }
+    return i;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The same in two registers of 32 bytes, where the processor has them
+// (asked once, at the first text).
+__attribute__((target("avx2"))) std::size_t TwoByteStepsAvx2(const unsigned char* p, std::size_t i,
+                                                             std::size_t size, TwoByteSteps& steps)
+{
+    while (i + 64 <= size) {
+        std::uint64_t high = 0;
+        std::uint64_t continuation = 0;
+        std::uint64_t lead = 0;
+        for (std::size_t part = 0; part < 2; ++part) {
+            // (No lambda here: it would not take the function's target.)
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32 * part));
+            const __m256i isContinuation = _mm256_cmpgt_epi8(_mm256_set1_epi8(-64), v);
+            const __m256i isLead = _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8(-63)),
+                                                    _mm256_cmpgt_epi8(_mm256_set1_epi8(-32), v));
+            high |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(v))} << (32 * part);
+            continuation |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(isContinuation))} << (32 * part);
+            lead |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(isLead))} << (32 * part);
+        }
+        if (!TakeStep(high, continuation, lead, steps))
+            break;
+        i += 64;
+    }
+    return i;
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#else
+std::size_t TwoByteStepsAvx2(const unsigned char* p, std::size_t i, std::size_t size, TwoByteSteps& steps)
+{
+    return TwoByteStepsSse2(p, i, size, steps);
+}
+
+bool HasAvx2()
+{
+    return false;
+}
+#endif
+#endif
+
+Check ValidateSteps(std::string_view bytes, [[maybe_unused]] bool useAvx2)
 {
     Check check;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -191,36 +293,13 @@ Check Validate(std::string_view bytes)
         unsigned leads = 0;
         // Sixty-four bytes a step while the text is long: the masks of four
         // blocks side by side, one test for all of them.
-        std::uint64_t carried64 = 0;
-        std::uint64_t leads64 = 0;
-        bool stopped = false;
-        while (i + 64 <= size) {
-            std::uint64_t high = 0;
-            std::uint64_t continuation = 0;
-            std::uint64_t lead = 0;
-            const auto take = [&](std::size_t part) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * part));
-                const auto bits = [](__m128i m) {
-                    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m)));
-                };
-                high |= bits(v) << (16 * part);
-                continuation |= bits(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))) << (16 * part);
-                lead |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32))))
-                        << (16 * part);
-            };
-            take(0);
-            take(1);
-            take(2);
-            take(3);
-            if (((high & ~(continuation | lead)) | (continuation ^ ((lead << 1) | carried64))) != 0) {
-                scalarUntil = i + 64; // longer characters, or bytes no text holds
-                stopped = true;
-                break;
-            }
-            leads64 |= lead;
-            carried64 = lead >> 63;
-            i += 64;
-        }
+        TwoByteSteps steps;
+        i = useAvx2 ? TwoByteStepsAvx2(p, i, size, steps) : TwoByteStepsSse2(p, i, size, steps);
+        const bool stopped = steps.stopped;
+        if (stopped)
+            scalarUntil = i + 64; // longer characters, or bytes no text holds
+        const std::uint64_t carried64 = steps.carried;
+        const std::uint64_t leads64 = steps.leads;
         carried = static_cast<unsigned>(carried64);
         leads = leads64 != 0 ? 1u : 0u;
         while (!stopped && i + 16 <= size) {
@@ -256,6 +335,26 @@ Check Validate(std::string_view bytes)
     }
     return check;
 }
+
+} // namespace
+
+Check Validate(std::string_view bytes)
+{
+#if defined(__SSE2__)
+    return ValidateSteps(bytes, HasAvx2());
+#else
+    return ValidateSteps(bytes, false);
+#endif
+}
+
+namespace detail {
+
+Check ValidateWithoutWideRegisters(std::string_view bytes)
+{
+    return ValidateSteps(bytes, false);
+}
+
+} // namespace detail
 
 std::size_t CountChars(std::string_view text)
 {

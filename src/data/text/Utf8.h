@@ -29,6 +29,11 @@ struct Check {
     bool multiByte = false;
 };
 Check Validate(std::string_view bytes);
+namespace detail {
+// Validate without the 32-byte registers it takes where the processor has
+// them: for the tests, to check both ways on one machine.
+Check ValidateWithoutWideRegisters(std::string_view bytes);
+} // namespace detail
 
 // The number of characters of well-formed text.
 std::size_t CountChars(std::string_view text);

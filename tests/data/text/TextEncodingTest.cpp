@@ -176,10 +176,12 @@ TEST(TextEncoding, ValidatingATextAgreesWithItsSequences)
             text += pieces[pick];
         }
         const utf8::Check expected = byWalk(text);
-        const utf8::Check got = utf8::Validate(text);
-        ASSERT_EQ(got.valid, expected.valid) << testing::PrintToString(text);
-        if (expected.valid) {
-            ASSERT_EQ(got.multiByte, expected.multiByte) << testing::PrintToString(text);
+        // Both ways: with the processor's 32-byte registers where it has them, and without.
+        for (const utf8::Check got : {utf8::Validate(text), utf8::detail::ValidateWithoutWideRegisters(text)}) {
+            ASSERT_EQ(got.valid, expected.valid) << testing::PrintToString(text);
+            if (expected.valid) {
+                ASSERT_EQ(got.multiByte, expected.multiByte) << testing::PrintToString(text);
+            }
         }
     }
 }
