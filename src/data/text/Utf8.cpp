@@ -202,6 +202,7 @@ inline bool TakeStep(std::uint64_t high, std::uint64_t continuation, std::uint64
 // From `i`, the steps while 64 bytes remain; returns where they stopped.
 std::size_t TwoByteStepsSse2(const unsigned char* p, std::size_t i, std::size_t size, TwoByteSteps& steps)
 {
+    TwoByteSteps state = steps; // in registers for the whole loop
     while (i + 64 <= size) {
         std::uint64_t high = 0;
         std::uint64_t continuation = 0;
@@ -220,10 +221,11 @@ std::size_t TwoByteStepsSse2(const unsigned char* p, std::size_t i, std::size_t 
         take(1);
         take(2);
         take(3);
-        if (!TakeStep(high, continuation, lead, steps))
+        if (!TakeStep(high, continuation, lead, state))
             break;
         i += 64;
     }
+    steps = state;
     return i;
 }
 
@@ -233,24 +235,31 @@ std::size_t TwoByteStepsSse2(const unsigned char* p, std::size_t i, std::size_t 
 __attribute__((target("avx2"))) std::size_t TwoByteStepsAvx2(const unsigned char* p, std::size_t i,
                                                              std::size_t size, TwoByteSteps& steps)
 {
+    // The state in registers for the whole loop; no lambda here, as it would
+    // not take the function's target.
+    TwoByteSteps state = steps;
+    const __m256i belowLeads = _mm256_set1_epi8(-64);
+    const __m256i belowTwoByteLeads = _mm256_set1_epi8(-63);
+    const __m256i pastTwoByteLeads = _mm256_set1_epi8(-32);
     while (i + 64 <= size) {
-        std::uint64_t high = 0;
-        std::uint64_t continuation = 0;
-        std::uint64_t lead = 0;
-        for (std::size_t part = 0; part < 2; ++part) {
-            // (No lambda here: it would not take the function's target.)
-            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32 * part));
-            const __m256i isContinuation = _mm256_cmpgt_epi8(_mm256_set1_epi8(-64), v);
-            const __m256i isLead = _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8(-63)),
-                                                    _mm256_cmpgt_epi8(_mm256_set1_epi8(-32), v));
-            high |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(v))} << (32 * part);
-            continuation |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(isContinuation))} << (32 * part);
-            lead |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(isLead))} << (32 * part);
-        }
-        if (!TakeStep(high, continuation, lead, steps))
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
+        const auto mask = [](int low, int high) {
+            return std::uint64_t{static_cast<std::uint32_t>(low)} | std::uint64_t{static_cast<std::uint32_t>(high)} << 32;
+        };
+        const std::uint64_t high = mask(_mm256_movemask_epi8(a), _mm256_movemask_epi8(b));
+        const std::uint64_t continuation = mask(_mm256_movemask_epi8(_mm256_cmpgt_epi8(belowLeads, a)),
+                                                _mm256_movemask_epi8(_mm256_cmpgt_epi8(belowLeads, b)));
+        const std::uint64_t lead =
+            mask(_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpgt_epi8(a, belowTwoByteLeads),
+                                                       _mm256_cmpgt_epi8(pastTwoByteLeads, a))),
+                 _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpgt_epi8(b, belowTwoByteLeads),
+                                                       _mm256_cmpgt_epi8(pastTwoByteLeads, b))));
+        if (!TakeStep(high, continuation, lead, state))
             break;
         i += 64;
     }
+    steps = state;
     return i;
 }
 
