@@ -1,6 +1,8 @@
 #include "data/dates/Labels.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
@@ -39,6 +41,20 @@ char* PutNumber(char* out, std::uint64_t value, std::size_t width = 0)
     for (std::size_t k = length; k < width; ++k)
         *out++ = '0';
     return std::copy(digits, digits + length, out);
+}
+
+// The two decimal digits of `value` (below 100) at `out`.
+void PutPair(char* out, unsigned value)
+{
+    static constexpr auto kPairs = [] {
+        std::array<char, 200> pairs{};
+        for (int k = 0; k < 100; ++k) {
+            pairs[static_cast<std::size_t>(2 * k)] = static_cast<char>('0' + k / 10);
+            pairs[static_cast<std::size_t>(2 * k + 1)] = static_cast<char>('0' + k % 10);
+        }
+        return pairs;
+    }();
+    std::memcpy(out, &kPairs[2 * value], 2);
 }
 
 // 64-bit so that the smallest 32-bit year has an absolute value.
@@ -86,10 +102,22 @@ std::string MakeSortKey(const DateField& date)
 void AppendSortKey(std::string& out, const DateField& date)
 {
     const auto [day, month, year] = date;
+    const std::uint64_t absYear = AbsYear(year);
+    const char era = year == 0 ? 'a' : year < 0 ? 'b' : 'c';
+    if (absYear < 10000 && month < 100 && day < 100) {
+        // The common key, "c20030606", in four look-ups.
+        char key[9] = {era};
+        PutPair(key + 1, static_cast<unsigned>(absYear / 100));
+        PutPair(key + 3, static_cast<unsigned>(absYear % 100));
+        PutPair(key + 5, month);
+        PutPair(key + 7, day);
+        out.append(key, sizeof key);
+        return;
+    }
     char key[24]; // "c" + 10 + 5 + 5 digits
     char* end = key;
-    *end++ = year == 0 ? 'a' : year < 0 ? 'b' : 'c';
-    end = PutNumber(end, AbsYear(year), 4);
+    *end++ = era;
+    end = PutNumber(end, absYear, 4);
     end = PutNumber(end, month, 2);
     end = PutNumber(end, day, 2);
     out.append(key, end);
