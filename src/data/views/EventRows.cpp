@@ -17,7 +17,9 @@ void EventRows::Reserve(std::size_t rows, std::size_t bytes)
 {
     // For the widest layout: the table may be reset to it later.
     ends_.reserve(rows * kMostColumns);
-    text_.reserve(bytes);
+    text_.reserve(bytes + kReadablePast);
+    order_.reserve(rows);
+    sorter_.Reserve(rows);
 }
 
 void EventRows::Sort()

@@ -226,8 +226,11 @@ void UpcomingDaysOf(Table& table, const EventStore& lines, std::int32_t total, c
         std::int16_t offset;
         std::uint32_t line;
     };
+    // Most lines fall on one day of the window, a line of every month on two
+    // of a month's window: room that is never written costs nothing, and a
+    // list that grows is written twice.
     std::vector<Hit> hits;
-    hits.reserve(lines.size()); // most lines fall on one day of the window
+    hits.reserve(2 * lines.size());
     std::vector<std::size_t> firstHit(static_cast<std::size_t>(window.DayCount()) + 1, 0);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         for (const std::int16_t offset : window.DaysOfLine(lines[i])) {
@@ -244,15 +247,23 @@ void UpcomingDaysOf(Table& table, const EventStore& lines, std::int32_t total, c
         byDay[next[static_cast<std::size_t>(hit.offset)]++] = hit.line;
 
     // The day's lines are read where they are loaded, never copied: a line
-    // of hundreds of megabytes is held once.
+    // of hundreds of megabytes is held once. The list and the table have
+    // room for the largest day from the start, not regrown from day to day.
     std::vector<std::string_view> dayLines;
+    std::size_t largest = 0;
+    for (std::size_t offset = 0; offset + 1 < firstHit.size(); ++offset) {
+        if (firstHit[offset + 1] - firstHit[offset] > firstHit[largest + 1] - firstHit[largest])
+            largest = offset;
+    }
+    for (std::size_t k = firstHit[largest]; k < firstHit[largest + 1]; ++k)
+        dayLines.push_back(lines[byDay[k]]);
+    ReserveFor(table, dayLines);
     for (int offset = 0; offset < window.DayCount(); ++offset) {
         dayLines.clear();
         const std::size_t begin = firstHit[static_cast<std::size_t>(offset)];
         const std::size_t end = firstHit[static_cast<std::size_t>(offset) + 1];
         for (std::size_t k = begin; k < end; ++k)
             dayLines.push_back(lines[byDay[k]]);
-        ReserveFor(table, dayLines);
         const std::chrono::year_month_day date = window.Day(offset);
         const DayViewText text = ShowDayEvents(table, dayLines, total, names, settings, CivilOf(date));
         onDay(date, table, text);
