@@ -70,11 +70,13 @@ std::array<std::string_view, EventRows::kMostColumns> EventRows::EventCells(int 
         return cells;
     const auto k = static_cast<std::size_t>(row - 1);
     const std::size_t first = (k < order_.size() ? static_cast<std::size_t>(order_[k]) : k) * columns_;
-    std::size_t begin = first == 0 ? 0 : ends_[first - 1];
+    // The ends are those written, in order: each cell lies inside the text.
+    const char* const text = text_.data();
+    const std::size_t* const ends = ends_.data() + first;
+    std::size_t begin = first == 0 ? 0 : ends[-1];
     for (std::size_t col = 0; col < columns_; ++col) {
-        const std::size_t end = ends_[first + col];
-        cells[col] = std::string_view(text_).substr(begin, end - begin);
-        begin = end;
+        cells[col] = std::string_view(text + begin, ends[col] - begin);
+        begin = ends[col];
     }
     return cells;
 }
