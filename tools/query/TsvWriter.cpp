@@ -101,7 +101,6 @@ char* EscapeInto(char* end, std::string_view text)
 char* EscapeReadablePastInto(char* end, std::string_view text)
 {
 #if defined(__SSE2__)
-    const auto& table = EscapedTable();
     const char* p = text.data();
     const char* const stop = p + text.size();
     // The last bytes too sixteen at a time, the bytes past the text read and
@@ -118,7 +117,8 @@ char* EscapeReadablePastInto(char* end, std::string_view text)
         end += plain;
         p += plain;
         if (mask != 0) {
-            const ByteText& escaped = table[static_cast<unsigned char>(*p++)];
+            // The table only when a sign is met: most cells hold none.
+            const ByteText& escaped = EscapedTable()[static_cast<unsigned char>(*p++)];
             std::memcpy(end, &escaped.bytes, sizeof escaped.bytes);
             end += escaped.size;
         }
