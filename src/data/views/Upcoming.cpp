@@ -49,6 +49,19 @@ DayWindow::DayWindow(std::chrono::year_month_day first, int following)
             offsets.offset[static_cast<std::size_t>(offsets.count++)] = static_cast<std::int16_t>(offset);
         }
     }
+    // Every weekday rule's day in every month of the window, worked out once:
+    // the loader and the days ahead ask for thousands of rules.
+    for (const Month& m : months_) {
+        WeekdayDays& days = weekdayDays_.emplace_back();
+        for (int nth = 1; nth <= 5; ++nth) {
+            for (int weekday = 1; weekday <= 7; ++weekday) {
+                const int day = NthWeekdayInMonth(m.year, m.month, nth, weekday);
+                const int offset = day >= 1 && day <= kLongestMonth ? OffsetOf(m.year, m.month, day) : kNoDay;
+                days[static_cast<std::size_t>(nth - 1)][static_cast<std::size_t>(weekday - 1)] =
+                    static_cast<std::int16_t>(offset);
+            }
+        }
+    }
     // A day part of one digit and a separator, or of two digits (then a
     // separator): the plain day MayPassFirstBytes reads.
     const auto inWindow = [this](unsigned day) { return day <= kLongestMonth && ((monthDays_ >> day) & 1u) != 0; };
@@ -128,17 +141,21 @@ DayWindow::Offsets DayWindow::DaysOf(const DateRule& rule) const
     }
     if (!rule.weekday)
         return FixedDay(rule.month, rule.day);
-    // A weekday rule is evaluated in every month of the window: the day
-    // view's evaluation, once per month.
+    // A weekday rule falls in each month of the window that it names (month
+    // 0: every month) on the day the day view's evaluation gives, looked up;
+    // an n outside 1..5 or a weekday of no name names no day.
     Offsets result;
-    for (const Month& m : months_) {
-        const DateField date =
-            EvaluateDateRule(rule, static_cast<std::uint16_t>(m.month), static_cast<std::uint16_t>(m.year));
-        if (date.month != m.month || date.day < 1 || date.day > kLongestMonth)
+    const int nth = rule.weekday->nth;
+    const int weekday = rule.weekday->weekday;
+    if (nth < 1 || nth > 5 || weekday < 1 || weekday > 7)
+        return result;
+    for (std::size_t k = 0; k < months_.size(); ++k) {
+        if (rule.month != 0 && rule.month != months_[k].month)
             continue;
-        const int offset = OffsetOf(m.year, m.month, date.day);
+        const std::int16_t offset =
+            weekdayDays_[k][static_cast<std::size_t>(nth - 1)][static_cast<std::size_t>(weekday - 1)];
         if (offset != kNoDay)
-            result.offset[static_cast<std::size_t>(result.count++)] = static_cast<std::int16_t>(offset);
+            result.offset[static_cast<std::size_t>(result.count++)] = offset;
     }
     return result;
 }

@@ -141,6 +141,10 @@ private:
 
     std::vector<std::chrono::year_month_day> days_;
     std::vector<Month> months_;
+    // By month of the window, n - 1 and weekday - 1: the offset of the day
+    // the weekday rule names in that month, or kNoDay.
+    using WeekdayDays = std::array<std::array<std::int16_t, 7>, 5>;
+    std::vector<WeekdayDays> weekdayDays_;
     // By month * 32 + day: the window holds a day of the year twice at most
     // (367 days); month 0 stands for every month, and the window holds a day
     // of the month in 14 months at most.
