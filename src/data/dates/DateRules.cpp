@@ -76,43 +76,91 @@ std::optional<DateRule::FromEaster> EasterRuleOf(std::string_view field)
     return rule;
 }
 
+// Plain decimal numbers read from the front of a field, as the general parse
+// below reads them where they are nothing else.
+class PlainNumbers {
+public:
+    explicit PlainNumbers(std::string_view field) : field_(field) {}
+
+    // One to `maxDigits` digits, not followed by another.
+    bool Number(std::size_t maxDigits, std::int32_t& value)
+    {
+        const std::size_t start = i_;
+        value = 0;
+        while (i_ < field_.size() && i_ - start < maxDigits && IsDigit(field_[i_]))
+            value = value * 10 + (field_[i_++] - '0');
+        return i_ > start && (AtEnd() || !IsDigit(field_[i_]));
+    }
+    bool Separator()
+    {
+        if (AtEnd() || (field_[i_] != '/' && field_[i_] != '.'))
+            return false;
+        ++i_;
+        return true;
+    }
+    void Skip(std::size_t bytes) { i_ += bytes; }
+    bool AtEnd() const { return i_ == field_.size(); }
+
+    // The month of one or two digits and, after a separator, the year of up
+    // to nine with its sign, up to the end of the field.
+    bool MonthAndYear(DateRule& rule)
+    {
+        std::int32_t month = 0;
+        if (!Number(2, month))
+            return false;
+        rule.month = static_cast<std::uint16_t>(month);
+        if (AtEnd())
+            return true;
+        if (!Separator())
+            return false;
+        const bool negative = !AtEnd() && field_[i_] == '-';
+        i_ += negative ? 1 : 0;
+        std::int32_t year = 0;
+        if (!Number(9, year) || !AtEnd())
+            return false;
+        rule.year = negative ? -year : year;
+        return true;
+    }
+
+private:
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    std::string_view field_;
+    std::size_t i_ = 0;
+};
+
 // The common field of plain decimal numbers, a day and a month of one or two
 // digits and a year of up to nine ("6/6", "12.04.1961", "15.03.-44"), read
 // without the general parse below, which gives it the same rule; nullopt for
 // any other field.
 std::optional<DateRule> PlainNumberRule(std::string_view field)
 {
-    std::size_t i = 0;
-    const auto number = [&](std::size_t maxDigits, std::int32_t& value) {
-        const std::size_t start = i;
-        value = 0;
-        while (i < field.size() && i - start < maxDigits && field[i] >= '0' && field[i] <= '9')
-            value = value * 10 + (field[i++] - '0');
-        return i > start && (i == field.size() || field[i] < '0' || field[i] > '9');
-    };
-    const auto separator = [&] {
-        if (i == field.size() || (field[i] != '/' && field[i] != '.'))
-            return false;
-        ++i;
-        return true;
-    };
+    PlainNumbers numbers(field);
     std::int32_t day = 0;
-    std::int32_t month = 0;
-    if (!number(2, day) || !separator() || !number(2, month))
-        return std::nullopt;
     DateRule rule;
+    if (!numbers.Number(2, day) || !numbers.Separator() || !numbers.MonthAndYear(rule))
+        return std::nullopt;
     rule.day = static_cast<std::uint16_t>(day);
-    rule.month = static_cast<std::uint16_t>(month);
-    if (i == field.size())
-        return rule;
-    if (!separator())
+    return rule;
+}
+
+// The common weekday rule, a digit and a weekday's two letters in UTF-8 and
+// then a month and perhaps a year as above ("2вс/8", "1пн.9.2003"), read the
+// same way; nullopt for any other field.
+std::optional<DateRule> PlainWeekdayRule(std::string_view field)
+{
+    constexpr std::size_t kLetters = 4; // two letters of two bytes
+    if (field.size() < 2 + kLetters || field[0] < '0' || field[0] > '9')
         return std::nullopt;
-    const bool negative = i < field.size() && field[i] == '-';
-    i += negative ? 1 : 0;
-    std::int32_t year = 0;
-    if (!number(9, year) || i != field.size())
+    const int weekday = WeekdayOfAbbrev(field.substr(1, kLetters));
+    if (weekday == 0)
         return std::nullopt;
-    rule.year = negative ? -year : year;
+    PlainNumbers numbers(field);
+    numbers.Skip(1 + kLetters);
+    DateRule rule;
+    if (!numbers.Separator() || !numbers.MonthAndYear(rule))
+        return std::nullopt;
+    rule.weekday = DateRule::Weekday{field[0] - '0', weekday};
     return rule;
 }
 
@@ -127,6 +175,8 @@ DateRule ParseDateRule(std::string_view field)
 {
     if (const std::optional<DateRule> plain = PlainNumberRule(field))
         return *plain;
+    if (const std::optional<DateRule> weekday = PlainWeekdayRule(field))
+        return *weekday;
     // A malformed Easter form ("Пасха+x") falls through to the parse below,
     // which reads it as day 0: a line that matches no day, as it always did.
     if (const std::optional<DateRule::FromEaster> easter = EasterRuleOf(field)) {

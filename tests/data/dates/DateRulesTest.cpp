@@ -86,6 +86,24 @@ TEST(ParseDateRule, PlainNumbersReadAsTheGeneralParseReadsThem)
         }
     }
     EXPECT_EQ(compared, 6 * 6 * 8 * 2);
+    // Weekday rules: a digit and two letters, the same way.
+    int weekdays = 0;
+    for (const char* day : {"0вс", "1пн", "2вт", "3ср", "4чт", "5пт", "6сб", "9вс", "1ВС", "1вв"}) {
+        for (const char* month : {"0", "6", "08", "12", "13"}) {
+            for (const char* year : {"", "2003", "-44", "123456789"}) {
+                std::string plain = std::string(day) + "/" + month;
+                std::string general = std::string(day) + "/ " + month;
+                if (*year) {
+                    plain += std::string(".") + year;
+                    general += std::string(". ") + year;
+                }
+                const DateRule rule = ParseDateRule(plain);
+                EXPECT_EQ(rule, ParseDateRule(general)) << plain;
+                weekdays += rule.weekday.has_value();
+            }
+        }
+    }
+    EXPECT_EQ(weekdays, 10 * 5 * 4);
     const DateRule caesar = ParseDateRule("15.03.-44");
     EXPECT_EQ(caesar.day, 15);
     EXPECT_EQ(caesar.month, 3);
