@@ -89,7 +89,7 @@ DayWindow::DayWindow(std::chrono::year_month_day first, int following)
         {{0xE2, kV}, {0xEF, kP}, {0xF1, kS}, {0xF7, kCh}, {0xD0, kV | kP}, {0xD1, kS | kCh}}};
     for (unsigned first = 0; first < 10; ++first) {
         for (unsigned second = 0; second < 256; ++second) {
-            std::uint8_t& verdict = byFirstTwoBytes_[('0' + first) | second << 8];
+            std::uint8_t& verdict = byFirstBytes_[first][second];
             if (second == '/' || second == '.')
                 verdict = inWindow(first) ? kMayBeListed : kNotListed;
             else if (second >= '0' && second <= '9')
@@ -98,8 +98,7 @@ DayWindow::DayWindow(std::chrono::year_month_day first, int following)
                 verdict = kMayBeListed;
         }
         for (const auto& [byte, weekdays] : weekdayStarts)
-            byFirstTwoBytes_[('0' + first) | unsigned{byte} << 8] =
-                (nthWeekdays[first] & weekdays) != 0 ? kMayBeListed : kNotListed;
+            byFirstBytes_[first][byte] = (nthWeekdays[first] & weekdays) != 0 ? kMayBeListed : kNotListed;
     }
 }
 

@@ -61,7 +61,7 @@ public:
         if (line.size() < 3)
             return true;
         const auto byte = [&line](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(line[i])); };
-        const std::uint8_t verdict = byFirstTwoBytes_[byte(0) | byte(1) << 8];
+        const std::uint8_t verdict = byFirstBytes_[kRowOfFirstByte[byte(0)]][byte(1)];
         return (verdict & (kNotListed | kSeparatorBit[byte(2)])) == 0;
     }
 
@@ -128,7 +128,7 @@ private:
     Offsets FixedDay(int month, int day) const;
     bool MayListRest(std::string_view line, TextEncoding encoding) const;
 
-    // What a line's first two bytes say (byFirstTwoBytes_), as bits.
+    // What a line's first two bytes say (byFirstBytes_), as bits.
     static constexpr std::uint8_t kMayBeListed = 0;
     static constexpr std::uint8_t kNotListed = 1; // a plain day of one digit, or a weekday rule, not in the window
     static constexpr std::uint8_t kNotListedBeforeSeparator = 2; // two digits of such a day, if a separator follows
@@ -155,9 +155,16 @@ private:
     // Bit month * 32 + day: a plain day of that month (0: of every month) falls in the window.
     static constexpr unsigned kLongestDay = 31;
     std::array<std::uint64_t, 13 * 32 / 64 + 1> fixedDays_{};
-    // By the first byte and the second (first + 256 * second): the verdicts of
-    // a digit first, kMayBeListed for every other first byte.
-    std::vector<std::uint8_t> byFirstTwoBytes_ = std::vector<std::uint8_t>(256 * 256, kMayBeListed);
+    // The row of byFirstBytes_ for a first byte: its digit, or 10.
+    static constexpr std::array<std::uint8_t, 256> kRowOfFirstByte = [] {
+        std::array<std::uint8_t, 256> rows{};
+        for (unsigned b = 0; b < 256; ++b)
+            rows[b] = static_cast<std::uint8_t>(b >= '0' && b <= '9' ? b - '0' : 10);
+        return rows;
+    }();
+    // By the first byte's row and the second byte; row 10, of a first byte
+    // that is no digit, is kMayBeListed throughout.
+    std::array<std::array<std::uint8_t, 256>, 11> byFirstBytes_{};
 };
 
 // The day view of every day of the window, in order, from one pass over the
